@@ -182,17 +182,7 @@ void free_stand_in(gco_plane* Q) {
 }  // namespace
 
 plane_solve_context make_plane_solve_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets) {
-    plane_solve_context ctx;
-    if (!block || !tables) return ctx;
-    ctx.slots = block->gco_data;
-    ctx.sets = sets;
-    ctx.set_count = tables->face_count;
-    ctx.faces = tables->faces;
-    ctx.edges = tables->edges;
-    ctx.edge_count = tables->edge_count;
-    ctx.vertices = tables->vertices;
-    ctx.vertex_count = tables->vertex_count;
-    return ctx;
+    return make_solver_context(block, tables, sets);
 }
 
 int solve_plane_type1(const plane_solve_context& ctx, int32_t set, int32_t ci) {

@@ -42,6 +42,20 @@ enum class EndClass { kCrossing, kFixed, kFree };
 
 }  // namespace
 
+solver_context make_solver_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets) {
+    solver_context ctx;
+    if (!block || !tables) return ctx;
+    ctx.slots = block->gco_data;
+    ctx.sets = sets;
+    ctx.set_count = tables->face_count;
+    ctx.faces = tables->faces;
+    ctx.edges = tables->edges;
+    ctx.edge_count = tables->edge_count;
+    ctx.vertices = tables->vertices;
+    ctx.vertex_count = tables->vertex_count;
+    return ctx;
+}
+
 std::vector<int32_t> shared_edge_rows(const face_edge_rows& face, const edge_gap_row* edges, int32_t edge_count,
                                       int32_t own, int32_t neighbour) {
     std::vector<int32_t> out;

@@ -21,6 +21,23 @@
 #include "repair/constraints/constraint_sets.h"
 #include "repair/gap_rows.h"
 
+// Everything a surface solver reads and writes: the block's slots, the
+// constraint sets (one per face row) and the solid's tolerance tables.
+struct solver_context {
+    gco_data* slots = nullptr;
+    surface_constraint_set* sets = nullptr;
+    int32_t set_count = 0;
+    const face_edge_rows* faces = nullptr;   // one per set
+    const edge_gap_row* edges = nullptr;
+    int32_t edge_count = 0;
+    vertex_gap_row* vertices = nullptr;
+    int32_t vertex_count = 0;
+};
+
+// The context of one solid's tolerance tables and its sets (empty when the
+// block or the tables are missing).
+solver_context make_solver_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets);
+
 // The edge rows of the face (in its order) whose surface on the other side
 // is neighbour: the row's surface B when its surface A is own, else its
 // surface A. Rows out of range are skipped.

@@ -13,17 +13,7 @@
 #include "repair/constraints/solver_operations.h"
 
 srev_solve_context make_srev_solve_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets) {
-    srev_solve_context ctx;
-    if (!block || !tables) return ctx;
-    ctx.slots = block->gco_data;
-    ctx.sets = sets;
-    ctx.set_count = tables->face_count;
-    ctx.faces = tables->faces;
-    ctx.edges = tables->edges;
-    ctx.edge_count = tables->edge_count;
-    ctx.vertices = tables->vertices;
-    ctx.vertex_count = tables->vertex_count;
-    return ctx;
+    return make_solver_context(block, tables, sets);
 }
 
 namespace srev_support {

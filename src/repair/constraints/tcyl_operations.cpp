@@ -35,17 +35,7 @@ void drop_cache(gco_tcylinder* t) {
 bool tcyl_tracing() { return fix_solid_debug == 1; }
 
 tcyl_solve_context make_tcyl_solve_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets) {
-    tcyl_solve_context ctx;
-    if (!block || !tables) return ctx;
-    ctx.slots = block->gco_data;
-    ctx.sets = sets;
-    ctx.set_count = tables->face_count;
-    ctx.faces = tables->faces;
-    ctx.edges = tables->edges;
-    ctx.edge_count = tables->edge_count;
-    ctx.vertices = tables->vertices;
-    ctx.vertex_count = tables->vertex_count;
-    return ctx;
+    return make_solver_context(block, tables, sets);
 }
 
 int set_tcyl_vector(gco_tcylinder* tcyl, double direction[3], double s0, double s1) {

@@ -29,19 +29,11 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "repair/constraints/constraint_sets.h"
+#include "repair/constraints/solver_operations.h"
 #include "repair/gap_rows.h"
 
-// Everything a tcyl solver reads and writes.
-struct tcyl_solve_context {
-    gco_data* slots = nullptr;
-    surface_constraint_set* sets = nullptr;
-    int32_t set_count = 0;
-    const face_edge_rows* faces = nullptr;   // one per set
-    const edge_gap_row* edges = nullptr;
-    int32_t edge_count = 0;
-    vertex_gap_row* vertices = nullptr;
-    int32_t vertex_count = 0;
-};
+// What a tcyl solver reads and writes: the solvers' shared context.
+using tcyl_solve_context = solver_context;
 
 // The context of one solid's tolerance tables and its sets.
 tcyl_solve_context make_tcyl_solve_context(gco_block* block, gap_tables* tables, surface_constraint_set* sets);
