@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "repair/fixups/edge_pass.h"
 #include "base/message_log.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -35,30 +36,6 @@ void trace_shift(const char* head, int32_t vertex, const double before[3], const
 }
 
 // The edge of the row with its vertices and their rows, all checked.
-struct EdgeView {
-    gco_edge* edge = nullptr;
-    int32_t curve = 0;
-    int32_t type = 0;
-    int32_t row_of[2] = {-1, -1};
-    gco_vertex* vertex[2] = {nullptr, nullptr};
-};
-
-bool view_edge(gco_data* slots, int32_t edge_row, const plane_fix_rows& rows, EdgeView* v) {
-    if (!rows.edges || !rows.vertices || edge_row < 0 || edge_row >= rows.edge_count) return false;
-    const edge_gap_row& r = rows.edges[edge_row];
-    v->edge = slot_object<gco_edge>(slots, r.edge, GCO_EDGE);
-    if (!v->edge) return false;
-    v->curve = v->edge->curvid;
-    v->type = slot_entity_type(slots, v->curve);
-    v->row_of[0] = r.start_vertex_row;
-    v->row_of[1] = r.end_vertex_row;
-    for (int e = 0; e < 2; ++e) {
-        if (v->row_of[e] < 0 || v->row_of[e] >= rows.vertex_count) return false;
-        v->vertex[e] = slot_object<gco_vertex>(slots, rows.vertices[v->row_of[e]].vertex, GCO_VERTEX);
-        if (!v->vertex[e]) return false;
-    }
-    return true;
-}
 
 void project_on_line(const double T[3], const double L[3], double X[3]) {
     const double d[3] = {X[0] - T[0], X[1] - T[1], X[2] - T[2]};
@@ -141,8 +118,8 @@ int fix_plane_edge_type1(gco_data* slots, int32_t plane_id, int32_t edge_row, co
     const gco_plane* plane = slot_object<gco_plane>(slots, plane_id, GCO_PLANE);
     double n[3];
     if (plane_unit_normal(plane, n) != 0) return -1;
-    EdgeView ev;
-    if (!view_edge(slots, edge_row, rows, &ev)) return -1;
+    edge_row_view ev;
+    if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     if (ev.type != GCO_STRING && ev.type != GCO_PCURVE && ev.type != GCO_CONIC) return -1;
     for (int e = 0; e < 2; ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
@@ -219,8 +196,8 @@ int fix_plane_edge_type1(gco_data* slots, int32_t plane_id, int32_t edge_row, co
 
 int fix_plane_edge_type5(gco_data* slots, int32_t edge_row, const double T[3], const double L[3],
                          const plane_fix_rows& rows) {
-    EdgeView ev;
-    if (!view_edge(slots, edge_row, rows, &ev)) return -1;
+    edge_row_view ev;
+    if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     if (ev.type != GCO_STRING && ev.type != GCO_PCURVE) return -1;
     for (int e = 0; e < 2; ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
@@ -237,8 +214,8 @@ int fix_plane_edge_type5(gco_data* slots, int32_t edge_row, const double T[3], c
 
 int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], const double L[3],
                          const plane_fix_rows& rows) {
-    EdgeView ev;
-    if (!view_edge(slots, edge_row, rows, &ev)) return -1;
+    edge_row_view ev;
+    if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     if (ev.type != GCO_STRING && ev.type != GCO_PCURVE) return -1;
     int result = 0;
     for (int e = 0; e < 2; ++e) {
@@ -309,8 +286,8 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
 }
 
 int fix_plane_edge_type6s(gco_data* slots, int32_t srev_id, int32_t edge_row, double u, const plane_fix_rows& rows) {
-    EdgeView ev;
-    if (!view_edge(slots, edge_row, rows, &ev)) return -1;
+    edge_row_view ev;
+    if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     gco_srevolution* srev = slot_object<gco_srevolution>(slots, srev_id, GCO_SREVOLUTION);
     if (tracing()) log_debug("plane type6s curve %d fix\n", ev.curve);
     if (ev.type == GCO_PCURVE) {

@@ -17,15 +17,11 @@
 
 #include "gco/gco_block.h"
 #include "gco/objects/surfaces.h"
+#include "repair/fixups/edge_pass.h"
 #include "repair/gap_rows.h"
 
 // The edge tables a fixer reads and writes.
-struct plane_fix_rows {
-    const edge_gap_row* edges = nullptr;
-    int32_t edge_count = 0;
-    vertex_gap_row* vertices = nullptr;
-    int32_t vertex_count = 0;
-};
+using plane_fix_rows = edge_vertex_rows;
 
 // Unit normal unit(uvec x vvec) of the plane (tolerance 1e-8). 0 or -1.
 int plane_unit_normal(const gco_plane* plane, double n[3]);

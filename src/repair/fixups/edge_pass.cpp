@@ -34,3 +34,20 @@ int check_edge_vertex_distances(gco_data* slots, const edge_gap_row& row, const 
     }
     return result;
 }
+
+bool view_edge_row(gco_data* slots, int32_t edge_row, const edge_vertex_rows& rows, edge_row_view* v) {
+    if (!rows.edges || !rows.vertices || edge_row < 0 || edge_row >= rows.edge_count) return false;
+    const edge_gap_row& r = rows.edges[edge_row];
+    v->edge = slot_object<gco_edge>(slots, r.edge, GCO_EDGE);
+    if (!v->edge) return false;
+    v->curve = v->edge->curvid;
+    v->type = slot_entity_type(slots, v->curve);
+    v->row_of[0] = r.start_vertex_row;
+    v->row_of[1] = r.end_vertex_row;
+    for (int e = 0; e < 2; ++e) {
+        if (v->row_of[e] < 0 || v->row_of[e] >= rows.vertex_count) return false;
+        v->vertex[e] = slot_object<gco_vertex>(slots, rows.vertices[v->row_of[e]].vertex, GCO_VERTEX);
+        if (!v->vertex[e]) return false;
+    }
+    return true;
+}

@@ -15,6 +15,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "gco/objects/topology.h"
 #include "repair/gap_rows.h"
 
 constexpr int kEdgeFixDone = 0;
@@ -35,5 +36,28 @@ inline double edge_pass_tolerance(double gap_tolerance) { return kEdgeToleranceF
 // projection\n".
 int check_edge_vertex_distances(gco_data* slots, const edge_gap_row& row, const vertex_gap_row* vertex_rows,
                                 int32_t vertex_count, double tol);
+
+// The edge and vertex rows of one solid's tolerance tables that the edge
+// refits read and write.
+struct edge_vertex_rows {
+    const edge_gap_row* edges = nullptr;
+    int32_t edge_count = 0;
+    vertex_gap_row* vertices = nullptr;
+    int32_t vertex_count = 0;
+};
+
+// One edge row seen through the block: the edge, its curve and the curve's
+// entity type, and its two vertex rows with their vertices.
+struct edge_row_view {
+    gco_edge* edge = nullptr;
+    int32_t curve = 0;
+    int32_t type = 0;
+    int32_t row_of[2] = {-1, -1};
+    gco_vertex* vertex[2] = {nullptr, nullptr};
+};
+
+// Fills view for edge row edge_row: false when the row, its edge or one of
+// its vertex rows or vertices is missing.
+bool view_edge_row(gco_data* slots, int32_t edge_row, const edge_vertex_rows& rows, edge_row_view* view);
 
 #endif

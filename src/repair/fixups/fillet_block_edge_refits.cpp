@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "repair/fixups/edge_pass.h"
 #include "base/message_log.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
@@ -30,30 +31,6 @@ constexpr double kFullTurn = 6.283185307179586;
 
 bool tracing() { return fix_solid_debug == 1; }
 
-struct Edge {
-    gco_edge* edge = nullptr;
-    int32_t curve = 0;
-    int32_t type = 0;
-    int32_t row_of[2] = {-1, -1};
-    gco_vertex* vertex[2] = {nullptr, nullptr};
-};
-
-bool view(gco_data* slots, int32_t edge_row, const fillet_edge_rows& rows, Edge* v) {
-    if (!rows.edges || !rows.vertices || edge_row < 0 || edge_row >= rows.edge_count) return false;
-    const edge_gap_row& r = rows.edges[edge_row];
-    v->edge = slot_object<gco_edge>(slots, r.edge, GCO_EDGE);
-    if (!v->edge) return false;
-    v->curve = v->edge->curvid;
-    v->type = slot_entity_type(slots, v->curve);
-    v->row_of[0] = r.start_vertex_row;
-    v->row_of[1] = r.end_vertex_row;
-    for (int e = 0; e < 2; ++e) {
-        if (v->row_of[e] < 0 || v->row_of[e] >= rows.vertex_count) return false;
-        v->vertex[e] = slot_object<gco_vertex>(slots, rows.vertices[v->row_of[e]].vertex, GCO_VERTEX);
-        if (!v->vertex[e]) return false;
-    }
-    return true;
-}
 
 void centre_of(const gco_conic* c, double out[3]) {
     const double v[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
@@ -106,8 +83,8 @@ bool station(const double F0[3], const double F1[3], const double Q[3], double* 
 
 int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, const double Q[3],
                            const fillet_edge_rows& rows) {
-    Edge ev;
-    if (!view(slots, edge_row, rows, &ev)) return -1;
+    edge_row_view ev;
+    if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     if (tracing()) log_debug("srev type10/11 curve %d fix\n", ev.curve);
     int32_t type = 0;
     void* made = nullptr;
@@ -213,8 +190,8 @@ int refit_srev_type10s_edges(gco_data* slots, int32_t edge_row1, int32_t edge_ro
     vertex_gap_row& R = rows.vertices[corner_row];
     const int32_t edge_rows[2] = {edge_row1, edge_row2};
     for (int i = 0; i < 2; ++i) {
-        Edge ev;
-        if (!view(slots, edge_rows[i], rows, &ev)) return -1;
+        edge_row_view ev;
+        if (!view_edge_row(slots, edge_rows[i], rows, &ev)) return -1;
         if (tracing()) log_debug("srev type10 curve %d fix\n", ev.curve);
         if (ev.type == GCO_PCURVE) {
             gco_conic* arc = nullptr;

@@ -16,15 +16,11 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
+#include "repair/fixups/edge_pass.h"
 #include "repair/gap_rows.h"
 
 // The tables a refit reads and writes.
-struct fillet_edge_rows {
-    const edge_gap_row* edges = nullptr;
-    int32_t edge_count = 0;
-    vertex_gap_row* vertices = nullptr;
-    int32_t vertex_count = 0;
-};
+using fillet_edge_rows = edge_vertex_rows;
 
 int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, const double Q[3],
                            const fillet_edge_rows& rows);
