@@ -256,17 +256,19 @@ int walk_to_chain_head(int32_t a, int ring_status, int32_t* head) {
     return 0;
 }
 
-int annot_chain_mode(int32_t d, int32_t* mode) {
-    *mode = 0;
-    int32_t a = annotation_index_record(d);
+int chain_head_byte(int32_t d, size_t at, int32_t* value) {
+    *value = 0;
+    const int32_t a = annotation_index_record(d);
     if (a < 0) return -2;
     if (get_entity_type_at(a) != -123) return 0;
     int32_t head = 0;
     const int status = walk_to_chain_head(a, KW_ANNOT_CHAIN_RING, &head);
     if (status != 0) return status;
     RecordBytes r;
-    int m = 0;
-    if (!read_annot_record(head, 167, &r) || !r.u8(4, &m)) return -6;
-    *mode = m;
+    int b = 0;
+    if (!read_annot_record(head, 167, &r) || !r.u8(at, &b)) return -6;
+    *value = b;
     return 0;
 }
+
+int annot_chain_mode(int32_t d, int32_t* mode) { return chain_head_byte(d, 4, mode); }

@@ -132,6 +132,10 @@ int annot_chain_position(int32_t d, int32_t* position);
 // Tolerance code to the format's tolerance_type (1, 3 -> 1; 2, 4 -> 3; 5-7 -> 10).
 void set_tolerance_type(int code, dim2_value_format* value);
 int annot_chain_mode(int32_t d, int32_t* mode);
+// Byte at of sub-record 167 of the head of the chain the annotation at data
+// address d belongs to: 0 with value 0 when it is no chain member, else the
+// statuses of walk_to_chain_head, -2 a bad address, -6 the byte unreadable.
+int chain_head_byte(int32_t d, size_t at, int32_t* value);
 // Walks from the Index record a of a chain member (type -123) along its
 // type-122 links to the annotation at the head of the chain and gives that
 // annotation's data address in head: 0, or ring_status when the walk meets

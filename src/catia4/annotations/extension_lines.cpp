@@ -13,21 +13,7 @@
 
 // ---- Chain links ----
 
-int owner_terminator_code(int32_t d, int32_t* code) {
-    *code = 0;
-    if (d < 0) return -2;
-    int32_t a = data_pointer_at(d);
-    if (a < 0) return -2;
-    if (get_entity_type_at(a) != -123) return 0;
-    int32_t head = 0;
-    const int status = walk_to_chain_head(a, KW_ANNOT_CHAIN_RING, &head);
-    if (status != 0) return status;
-    RecordBytes r;
-    int k = 0;
-    if (!read_annot_record(head, 167, &r) || !r.u8(0, &k)) return -6;
-    *code = k;
-    return 0;
-}
+int owner_terminator_code(int32_t d, int32_t* code) { return chain_head_byte(d, 0, code); }
 
 int annot_link_role(int32_t d, int32_t* role) { return annot_chain_position(d, role); }
 
