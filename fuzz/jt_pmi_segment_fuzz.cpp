@@ -18,6 +18,7 @@
 
 #include "platform/jtk/jt_pmi_segment.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "pmi_element_readback.h"
 #include "support/jt_pmi_reader.h"
 
 namespace {
@@ -229,18 +230,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<JtkPMIEntity*> made;
     std::vector<JtkPMIPolygonGlyph*> glyphs;
     for (int calls = 0; in.more() && calls < 200; ++calls) apply(in, part, made, glyphs);
-    JtBytes element;
     JtPmiCounts counts;
-    std::vector<std::string> notes;
-    jtPmiElement(*part, element, &counts, &notes);
-    for (int i = 0; i < 4; ++i) element.u8(i == 0 ? 16 : 0);
-    for (int i = 0; i < 16; ++i) element.u8(0xFF);
-    jtread::PmiManager m;
-    const std::string problem = jtread::readPmiSegment(element.data().data(), element.size(), m);
-    if (!problem.empty()) {
-      std::fprintf(stderr, "jt_pmi_segment_fuzz: the element does not read back: %s\n", problem.c_str());
-      std::abort();
-    }
+    const jtread::PmiManager m = write_and_read_pmi_element(*part, &counts, "jt_pmi_segment_fuzz");
     if (m.generic.size() != static_cast<size_t>(counts.generic) ||
         m.associations.size() != static_cast<size_t>(counts.associations)) {
       std::fprintf(stderr, "jt_pmi_segment_fuzz: counts differ from what was written\n");

@@ -41,6 +41,7 @@
 #include "platform/jtk/jt_pmi_segment.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_pmi.h"
+#include "pmi_element_readback.h"
 #include "support/jt_pmi_reader.h"
 
 namespace {
@@ -191,18 +192,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         put_model_views(part, &block);
 
-        JtBytes element;
         JtPmiCounts counts;
-        std::vector<std::string> notes;
-        jtPmiElement(*part, element, &counts, &notes);
-        for (int i = 0; i < 4; ++i) element.u8(i == 0 ? 16 : 0);
-        for (int i = 0; i < 16; ++i) element.u8(0xFF);
-        jtread::PmiManager m;
-        const std::string problem = jtread::readPmiSegment(element.data().data(), element.size(), m);
-        if (!problem.empty()) {
-            std::fprintf(stderr, "pmi_views_fuzz: the element does not read back: %s\n", problem.c_str());
-            std::abort();
-        }
+        const jtread::PmiManager m = write_and_read_pmi_element(*part, &counts, "pmi_views_fuzz");
         if (m.modelViews.size() != static_cast<size_t>(counts.modelViews) ||
             m.associations.size() != static_cast<size_t>(counts.associations)) {
             std::fprintf(stderr, "pmi_views_fuzz: counts differ from what was written\n");
