@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <limits>
 
+#include "base/message_log.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -19,8 +20,14 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/topology_lists.h"
+#include "repair/split_check_points.h"
 
 namespace {
+
+// The refusals, at the warning level: branches that do not meet at a pinch
+// of the loop named, and lobes whose orientations allow no split.
+const char* const kNoPinch = "Pinch of face %d not repaired - branches do not meet in loop %d\n";
+const char* const kBadLobes = "Pinch of face %d not repaired - lobes of loop %d cannot be split\n";
 
 template <typename T>
 T* live_object(gco_data* slots, int32_t num_ents, int32_t id, int type) {
@@ -270,79 +277,15 @@ double nearest_point_gap(const std::vector<double>& poly, const double p[2]) {
 
 bool lobe_polyline(const Loop& lobe, std::vector<double>* points) {
     std::vector<gco_pcurve*> curves;
-    for (const Entry& e : lobe) curves.push_back(e.uv);
-    int32_t n = 0;
-    return sample_uv_polyline(static_cast<int32_t>(curves.size()), curves.data(), &n, points) == 0 && n >= 2;
+    for (const Entry& e : lobe) {
+        if (e.uv == nullptr) return false;
+        curves.push_back(e.uv);
+    }
+    return face_outer_loop_polyline(static_cast<int32_t>(curves.size()), curves.data(), points) == 0 &&
+           points->size() >= 4;
 }
 
 }  // namespace
-
-int sample_uv_polyline(int32_t count, gco_pcurve* const* curves, int32_t* npoints, std::vector<double>* points) {
-    if (count < 0 || npoints == nullptr || points == nullptr || (count > 0 && curves == nullptr)) return -1;
-    points->clear();
-    for (int32_t i = 0; i < count; ++i) {
-        gco_pcurve* c = curves[i];
-        double s = 0.0, e = 0.0;
-        if (c == nullptr || c->degree < 1 || get_pcurve_extents(c, &s, &e) != 0 || !std::isfinite(s) ||
-            !std::isfinite(e))
-            return -1;
-        // The distinct knots inside the range, with its ends.
-        std::vector<double> breaks{s};
-        const int nk = c->knots != nullptr ? c->npoints + c->degree - 1 : 0;
-        for (int k = 0; k < nk; ++k) {
-            const double t = c->knots[k];
-            if (t > breaks.back() + 1e-12 && t < e - 1e-12) breaks.push_back(t);
-        }
-        breaks.push_back(e);
-        std::vector<double> params;
-        for (size_t k = 0; k + 1 < breaks.size(); ++k)
-            for (int j = 0; j < c->degree; ++j)
-                params.push_back(breaks[k] + (breaks[k + 1] - breaks[k]) * j / c->degree);
-        if (i == count - 1) params.push_back(e);
-        std::vector<double> out(3 * params.size());
-        if (eval_pcurve(c, static_cast<int32_t>(params.size()), params.data(), 0, out.data()) != 0) return -1;
-        for (size_t k = 0; k < params.size(); ++k) {
-            points->push_back(out[3 * k]);
-            points->push_back(out[3 * k + 1]);
-        }
-    }
-    *npoints = static_cast<int32_t>(points->size() / 2);
-    return 0;
-}
-
-int point_in_uv_polygon(int32_t npoints, const double* points, const double point[2]) {
-    if (npoints < 2 || points == nullptr || point == nullptr) return -1;
-    double umin = points[0], umax = points[0], vmin = points[1], vmax = points[1];
-    for (int32_t k = 1; k < npoints; ++k) {
-        umin = std::min(umin, points[2 * k]);
-        umax = std::max(umax, points[2 * k]);
-        vmin = std::min(vmin, points[2 * k + 1]);
-        vmax = std::max(vmax, points[2 * k + 1]);
-    }
-    const double u = point[0], v = point[1];
-    if (!(u >= umin && u <= umax && v >= vmin && v <= vmax)) return -1;
-    double above = vmax + 1.0, below = vmin - 1.0;
-    bool above_decreasing = false, below_increasing = false;
-    const double eps = 1e-5 * (umax - umin);
-    for (int32_t k = 1; k < npoints; ++k) {
-        const double u0 = points[2 * k - 2], v0 = points[2 * k - 1];
-        const double u1 = points[2 * k], v1 = points[2 * k + 1];
-        if (u0 == u1) continue;
-        const double lo = std::min(u0, u1), hi = std::max(u0, u1);
-        const double m = hi - lo > 10 * eps ? eps : 0.0;
-        if (!(u > lo - m && u < hi + m)) continue;
-        const double at = v0 + (v1 - v0) * (u - u0) / (u1 - u0);
-        if (at > v && at < above) {
-            above = at;
-            above_decreasing = u1 < u0;
-        }
-        if (at < v && at > below) {
-            below = at;
-            below_increasing = u1 > u0;
-        }
-    }
-    return above_decreasing && below_increasing ? 0 : -1;
-}
 
 int split_face_at_outer_pinch(gco_block* block, int32_t solid_id, int32_t face_id, int32_t c1, int32_t c2,
                               int32_t pos_c1, int32_t pos_e1, int32_t pos_c2, int32_t pos_e2, double tol) {
@@ -352,12 +295,18 @@ int split_face_at_outer_pinch(gco_block* block, int32_t solid_id, int32_t face_i
     std::vector<Loop> loops;
     if (face == nullptr || !read_loops(face, &loops) || loops.empty()) return -1;
     int32_t o = pos_c1, h = pos_e1, v = pos_c2, b = pos_e2;
-    if (!order_branches(loops[0], &c1, &c2, &o, &h, &v, &b)) return -1;
+    if (!order_branches(loops[0], &c1, &c2, &o, &h, &v, &b)) {
+        log_warn(kNoPinch, face_id, 0);
+        return -1;
+    }
     Loop A, B;
     make_lobes(loops[0], o, h, v, b, &A, &B);
     double sA = 0.0, sB = 0.0;
     if (!lobe_area(A, true, &sA) || !lobe_area(B, true, &sB)) return -1;
-    if (sA > 0 && sB > 0) return -1;
+    if (sA > 0 && sB > 0) {
+        log_warn(kBadLobes, face_id, 0);
+        return -1;
+    }
     const int32_t p1 = pinch_vertex(slots, block->num_ents, loops[0][static_cast<size_t>(o)]);
     const int32_t p2 = pinch_vertex(slots, block->num_ents, loops[0][static_cast<size_t>(v)]);
     if (merge_pinch(slots, block->num_ents, p1, p2, tol) != 0) return -1;
@@ -378,8 +327,9 @@ int split_face_at_outer_pinch(gco_block* block, int32_t solid_id, int32_t face_i
                 if (e.uv == nullptr || eval_pcurve(e.uv, 1, &f, 1, p) != 0) continue;
                 const int inA = point_in_uv_polygon(nA, polyA.data(), p);
                 const int inB = point_in_uv_polygon(nB, polyB.data(), p);
-                if (inA != 0 && inB == 0) place = 2;
-                if (inA == 0 && inB != 0) place = 1;
+                // A point on a polyline (1) places nothing.
+                if (inA == -1 && inB == 0) place = 2;
+                if (inA == 0 && inB == -1) place = 1;
                 if (place != 0 || last != 0) break;
             }
             if (place != 0 || last != 0) break;
@@ -423,7 +373,10 @@ int split_inner_loop_at_pinch(gco_block* block, int32_t solid_id, int32_t face_i
         return -1;
     Loop& L = loops[static_cast<size_t>(loop)];
     int32_t o = pos_c1, h = pos_e1, v = pos_c2, b = pos_e2;
-    if (!order_branches(L, &c1, &c2, &o, &h, &v, &b)) return -1;
+    if (!order_branches(L, &c1, &c2, &o, &h, &v, &b)) {
+        log_warn(kNoPinch, face_id, loop);
+        return -1;
+    }
     Loop A, B;
     make_lobes(L, o, h, v, b, &A, &B);
     double sA = 0.0, sB = 0.0;
@@ -432,9 +385,13 @@ int split_inner_loop_at_pinch(gco_block* block, int32_t solid_id, int32_t face_i
     const int32_t p2 = pinch_vertex(slots, block->num_ents, L[static_cast<size_t>(v)]);
     if (sA > 0 && sB > 0) {
         if (B.size() == 2 && p1 != p2 && p1 > 0 && p2 > 0) return merge_vertices(slots, block->num_ents, p1, p2, tol);
+        log_warn(kBadLobes, face_id, loop);
         return -1;
     }
-    if (sA < 0 && sB < 0) return -1;
+    if (sA < 0 && sB < 0) {
+        log_warn(kBadLobes, face_id, loop);
+        return -1;
+    }
     if (merge_pinch(slots, block->num_ents, p1, p2, tol) != 0) return -1;
     const bool a_outer = sA < 0;
     const Loop& outer = a_outer ? A : B;
@@ -462,14 +419,18 @@ int join_face_loops_at_pinch(gco_data* slots, int32_t num_ents, int32_t face_id,
     const int32_t na = static_cast<int32_t>(A.size()), nb = static_cast<int32_t>(B.size());
     if (d < 0 || d >= na || s < 0 || s >= na || o < 0 || o >= nb || w < 0 || w >= nb) return -1;
     if (A[static_cast<size_t>(d)].edge != c1 || A[static_cast<size_t>(s)].edge != e1 ||
-        B[static_cast<size_t>(o)].edge != c2 || B[static_cast<size_t>(w)].edge != e2)
+        B[static_cast<size_t>(o)].edge != c2 || B[static_cast<size_t>(w)].edge != e2) {
+        log_warn(kNoPinch, face_id, loop_b);
         return -1;
+    }
     // The flat positions must name the same entries.
     int32_t first_a = 0, first_b = 0;
     for (int32_t k = 0; k < loop_a; ++k) first_a += static_cast<int32_t>(loops[static_cast<size_t>(k)].size());
     for (int32_t k = 0; k < loop_b; ++k) first_b += static_cast<int32_t>(loops[static_cast<size_t>(k)].size());
-    if (flat_c1 != first_a + d || flat_e1 != first_a + s || flat_c2 != first_b + o || flat_e2 != first_b + w)
+    if (flat_c1 != first_a + d || flat_e1 != first_a + s || flat_c2 != first_b + o || flat_e2 != first_b + w) {
+        log_warn(kNoPinch, face_id, loop_b);
         return -1;
+    }
     const int32_t p1 = pinch_vertex(slots, num_ents, A[static_cast<size_t>(d)]);
     const int32_t p2 = pinch_vertex(slots, num_ents, B[static_cast<size_t>(o)]);
     if (p1 <= 0 || p2 <= 0) return -1;

@@ -24,30 +24,20 @@
 // the solid's face list right after the old face (its shell's count growing
 // by one); every edge of its loops names it in place of the old face. The
 // block grows by 100 slots first when fewer than 3 are free.
+//
+// A refused pinch is reported at the warning level, the face unchanged:
+// "Pinch of face %d not repaired - branches do not meet in loop %d\n" when
+// the positions do not name two branches of one pinch of that loop (a
+// branch given on another loop, a hole's vertex among them), and "Pinch of
+// face %d not repaired - lobes of loop %d cannot be split\n" when the lobes'
+// orientations allow neither a split nor a merge.
 #ifndef KW_REPAIR_FIXUPS_FACE_PINCH_SPLITS_H
 #define KW_REPAIR_FIXUPS_FACE_PINCH_SPLITS_H
 
 #include <cstdint>
-#include <vector>
 
 struct gco_block;
 struct gco_data;
-struct gco_pcurve;
-
-// The (u, v) points of a chain of count (u, v) pcurves: each is sampled at
-// degree points per distinct knot span of its range (its start included),
-// and the last curve's end point closes the list. *npoints and points are the
-// result (two doubles per point). 0; -1 when a curve is missing or cannot be
-// evaluated.
-int sample_uv_polyline(int32_t count, gco_pcurve* const* curves, int32_t* npoints, std::vector<double>* points);
-
-// Whether the point (u, v) lies inside the closed polygon of npoints (u, v)
-// points (the last one repeating the first), counter-clockwise: 0 inside, -1
-// outside (also beyond the polygon's box, for a clockwise polygon, or fewer
-// than 2 points). The nearest crossings of the vertical through the point
-// above and below decide: inside when the one above runs toward decreasing u
-// and the one below toward increasing u.
-int point_in_uv_polygon(int32_t npoints, const double* points, const double point[2]);
 
 // Splits face face_id of solid solid_id at a pinch of its outer loop (loop
 // 0), the branches given by their edges c1, c2 and the loop positions of c1,
@@ -55,7 +45,8 @@ int point_in_uv_polygon(int32_t npoints, const double* points, const double poin
 // vertices are merged; a lobe of inner-loop orientation (a hole touching the
 // boundary) leaves the loop whole (0). Two lobes of outer orientation make
 // two faces: lobe A the outer loop of a new face, lobe B the old face's; each
-// inner loop goes with the lobe whose polyline holds one of its (u, v) points
+// inner loop goes with the lobe whose polyline (face_outer_loop_polyline,
+// repair/split_check_points.h) holds one of its (u, v) points
 // at the fractions 0.3333 and 0.6666 (and not the other's), a loop that
 // places nothing going with the last one placed, or (the first ones) with
 // the lobe whose polyline has the point nearest its first point. 0; -1 when

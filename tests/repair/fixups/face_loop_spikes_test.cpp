@@ -190,7 +190,6 @@ TEST_F(FaceLoopSpikes, ASpikePairWhoseTipHasAnotherEdgeKeepsTheTipAndTheSpikeEdg
 }
 
 TEST_F(FaceLoopSpikes, ASpikePairGoingOnIntoAnotherFaceIsRefusedWithNothingChanged) {
-    run_options.screenprint = 1;
     const int32_t saved_warnings = run_options.warnings;
     run_options.warnings = 1;
     const int32_t plane = plane_z0();

@@ -8,12 +8,15 @@
 #include "base/run_options.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
 #include "geometry/face_topology.h"
 #include "repair/fixups/face_pinch_splits.h"
+#include "repair/split_check_points.h"
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
+#include "support/test_progress_file.h"
 #include "support/topology_invariants.h"
 
 namespace face_pinch_splits_tests {
@@ -36,6 +39,21 @@ TEST(PointInUvPolygon, APointInTheNotchOfAnLShapeIsOutside) {
     EXPECT_EQ(point_in_uv_polygon(7, l, arm), 0);
     EXPECT_EQ(point_in_uv_polygon(7, l, up), 0);
 }
+
+// Warnings on, into the test's own progress file, for one test.
+struct WarningsLog {
+    int32_t saved = run_options.warnings;
+    TestProgressFile file;
+    WarningsLog() {
+        run_options.warnings = 1;
+        EXPECT_TRUE(file.open("pinch_"));
+    }
+    ~WarningsLog() {
+        file.close();
+        run_options.warnings = saved;
+    }
+    std::string text() const { return file.written(); }
+};
 
 class FacePinch : public ::testing::Test {
 protected:
@@ -72,6 +90,14 @@ protected:
         // after.
         face.loop = uses[0];
         TestSolid s = append_gap_solid(&block_, p, edges, {face}, 27);
+        if (uses.size() > 1) add_inner_loops(s, uses);
+        EXPECT_EQ(generate_face_edge_data(block_.gco_data, s.faces[0]), 0);
+        return s;
+    }
+    // The same from edges given: loops of edge numbers from 1, along them.
+    TestSolid face_with_edges(const std::vector<GapPoint>& p, const std::vector<GapEdge>& edges,
+                              const std::vector<std::vector<int>>& uses) {
+        TestSolid s = append_gap_solid(&block_, p, edges, {GapFace{plane_, uses[0]}}, 27);
         if (uses.size() > 1) add_inner_loops(s, uses);
         EXPECT_EQ(generate_face_edge_data(block_.gco_data, s.faces[0]), 0);
         return s;
@@ -167,14 +193,18 @@ TEST_F(FacePinch, AnOuterLoopPinchedAroundAHoleTouchingTheBoundaryKeepsItsLoopWi
     EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
 }
 
-TEST_F(FacePinch, BadBranchPositionsAreRefused) {
+TEST_F(FacePinch, BadBranchPositionsAreRefusedWithTheirMessage) {
     const std::vector<GapPoint> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 1, 0}, {2, 2, 0}, {1, 2, 0}, {1, 1, 0}, {0, 1, 0}};
     const TestSolid s = face_of(p, {{0, 1, 2, 3, 4, 5, 6, 7}});
+    WarningsLog log;
     EXPECT_EQ(split_face_at_outer_pinch(&block_, s.solid, s.faces[0], s.edges[1], s.edges[5], 1, 2, 5, 9, 1e-6), -1);
     EXPECT_EQ(split_face_at_outer_pinch(&block_, s.solid, s.faces[0], s.edges[2], s.edges[5], 1, 2, 5, 6, 1e-6), -1);
     EXPECT_EQ(split_face_at_outer_pinch(&block_, s.solid, s.faces[0], s.edges[1], s.edges[5], 1, 3, 5, 6, 1e-6), -1);
     EXPECT_EQ(split_face_at_outer_pinch(nullptr, s.solid, s.faces[0], s.edges[1], s.edges[5], 1, 2, 5, 6, 1e-6), -1);
     EXPECT_EQ(at<gco_face>(s.faces[0])->nedges[0], 8);
+    const std::string expected = "Pinch of face " + std::to_string(s.faces[0]) +
+                                 " not repaired - branches do not meet in loop 0\n";
+    EXPECT_NE(log.text().find(expected), std::string::npos) << log.text();
 }
 
 // Two squares touching at a point, both with inner loops: each inner loop
@@ -208,6 +238,7 @@ TEST_F(FacePinch, AnInnerLoopWithTwoInnerLobesOfThreeEntriesIsRefused) {
     const std::vector<GapPoint> p = {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}, {4, 4, 0},
                                      {2, 3, 0}, {2, 5, 0}, {4, 4, 0}, {6, 5, 0}, {6, 3, 0}};
     const TestSolid s = face_of(p, {{0, 1, 2, 3}, {4, 5, 6, 7, 8, 9}});
+    WarningsLog log;
     const int32_t before = block_.num_ents;
     EXPECT_EQ(split_inner_loop_at_pinch(&block_, s.solid, s.faces[0], 1, s.edges[6], s.edges[9], 2, 3, 5, 0, 1e-6),
               -1);
@@ -215,6 +246,7 @@ TEST_F(FacePinch, AnInnerLoopWithTwoInnerLobesOfThreeEntriesIsRefused) {
     EXPECT_FALSE(slot_is_deleted(&block_, s.vertices[4]));
     EXPECT_FALSE(slot_is_deleted(&block_, s.vertices[7]));
     EXPECT_EQ(at<gco_face>(s.faces[0])->nedges[1], 6);
+    EXPECT_NE(log.text().find("lobes of loop 1 cannot be split\n"), std::string::npos) << log.text();
 }
 
 TEST_F(FacePinch, AnInnerLoopWithALobeOfOuterOrientationGivesThatLobeAFaceOfItsOwn) {
@@ -237,6 +269,29 @@ TEST_F(FacePinch, AnInnerLoopWithALobeOfOuterOrientationGivesThatLobeAFaceOfItsO
     EXPECT_EQ(island->surfid, before);
     EXPECT_EQ(faces_of_solid(s.solid), 2);
     EXPECT_TRUE(slot_is_deleted(&block_, s.vertices[4]));
+    EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+}
+
+// The right lobe of two entries: a line p' -> (6, 5), then a string
+// (6, 5) -> (6, 3) -> p. Both lobes clockwise: the pinch vertices merge and
+// the loop stays whole.
+TEST_F(FacePinch, AnInnerLoopWithTwoInnerLobesMergesItsPinchVerticesWhenLobeBHasTwoEntries) {
+    const std::vector<GapPoint> p = {{0, 0, 0}, {8, 0, 0}, {8, 8, 0}, {0, 8, 0}, {4, 4, 0},
+                                     {2, 3, 0}, {2, 5, 0}, {4, 4, 0}, {6, 5, 0}};
+    std::vector<GapEdge> edges;
+    const std::vector<std::pair<int, int>> ends = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6}, {6, 7}, {7, 8}};
+    for (const auto& e : ends)
+        edges.push_back({append_gap_line(&block_, p[static_cast<size_t>(e.first)], p[static_cast<size_t>(e.second)]),
+                         e.first, e.second});
+    const double bend[9] = {6, 5, 0, 6, 3, 0, 4, 4, 0};
+    edges.push_back({append_test_entity(&block_, GCO_STRING, create_string(301, 3, bend, 304)), 8, 4});
+    const TestSolid s = face_with_edges(p, edges, {{1, 2, 3, 4}, {5, 6, 7, 8, 9}});
+    // Loop 1: 0 p->5, 1 5->6, 2 6->p' (c1), 3 p'->8 (e1), 4 8->p (c2), e2 entry 0.
+    ASSERT_EQ(split_inner_loop_at_pinch(&block_, s.solid, s.faces[0], 1, s.edges[6], s.edges[8], 2, 3, 4, 0, 1e-6),
+              0);
+    EXPECT_EQ(at<gco_face>(s.faces[0])->nedges[1], 5);
+    EXPECT_NE(slot_is_deleted(&block_, s.vertices[4]), slot_is_deleted(&block_, s.vertices[7]));
+    EXPECT_EQ(faces_of_solid(s.solid), 1);
     EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
 }
 
