@@ -187,6 +187,12 @@ TEST_F(FaceLoopSpikes, ASpikePairWhoseTipHasAnotherEdgeKeepsTheTipAndTheSpikeEdg
     ASSERT_EQ(gv->ncurves, 1);
     EXPECT_EQ(gv->edgelist[0], stray);
     EXPECT_EQ(entries(q.s.faces[0]), 5);
+    // The far vertex left lists neither of the deleted edges.
+    const gco_vertex* av = at<gco_vertex>(q.s.vertices[3]);
+    for (int32_t j = 0; j < av->ncurves; ++j) {
+        EXPECT_NE(av->edgelist[j], q.E);
+        EXPECT_NE(av->edgelist[j], q.N);
+    }
 }
 
 TEST_F(FaceLoopSpikes, ASpikePairGoingOnIntoAnotherFaceIsRefusedWithNothingChanged) {
