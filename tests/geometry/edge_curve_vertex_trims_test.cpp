@@ -243,6 +243,37 @@ TEST(EdgeCurveVertexTrims, AClosedPcurveWithItsOneVertexInsideIsCycledToStartAnd
     }
 }
 
+TEST(EdgeCurveVertexTrims, AClosedPcurveWhoseVerticesComeInReverseOrderIsCycledAcrossItsSeam) {
+    MessagesOn on;
+    EdgeFixture fx;
+    gco_pcurve* loop = closed_pcurve();
+    double p[3], q[3];
+    const double tp = 3.0, tq = 1.0;
+    ASSERT_EQ(eval_pcurve(loop, 1, &tp, 0, p), 0);
+    ASSERT_EQ(eval_pcurve(loop, 1, &tq, 0, q), 0);
+    fx.add_edge(GCO_PCURVE, loop, p, q);
+    ProgressLog console;
+    const int result = fx.trim();
+    const std::string text = console.text();
+    ASSERT_EQ(result, 0);
+    EXPECT_NE(text.find("Error in vertex trimming points on edge bcurve - incorrect order\n"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("Closed curve found - curve will be cycled and trimmed - WARNING only\n"), std::string::npos)
+        << text;
+    // The edge runs from 3 over the seam to 1 + 4: two units of parameter.
+    gco_pcurve* cycled = fx.curve_object<gco_pcurve>();
+    double s = 0, e = 0;
+    ASSERT_EQ(get_pcurve_extents(cycled, &s, &e), 0);
+    EXPECT_NEAR(e - s, 2.0, 1e-9);
+    double ends[6];
+    const double f[2] = {0.0, 1.0};
+    ASSERT_EQ(eval_pcurve(cycled, 2, f, 1, ends), 0);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_NEAR(ends[c], p[c], 1e-7);
+        EXPECT_NEAR(ends[3 + c], q[c], 1e-7);
+    }
+}
+
 TEST(EdgeCurveVertexTrims, AClosedPcurveWithItsOneVertexAtTheSeamKeepsTheWholeCurve) {
     EdgeFixture fx;
     gco_pcurve* loop = closed_pcurve();

@@ -3,6 +3,8 @@
 // of a spike pair, and the removal of a loop entry.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -11,7 +13,9 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/face_topology.h"
+#include "geometry/surface_inversion.h"
 #include "geometry/topology_lists.h"
 #include "repair/fixups/face_loop_spikes.h"
 #include "support/brep_test_solids.h"
@@ -276,6 +280,42 @@ TEST_F(FaceLoopSpikes, ASpikeFoldedIntoAOneFaceNeighbourLeavesTheBlock) {
     EXPECT_TRUE(slot_is_deleted(&block_, s.vertices[1]));
     EXPECT_EQ(entries(s.faces[0]), 4);
     EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+}
+
+// A bilinear psurface face S(u, v) = (4u, 4v, 1.6uv) over the unit square,
+// its loop along the boundary with a spike up the iso line u = 0.5 from
+// c = S(0.5, 0) to the tip g = S(0.5, 0.25) and back to a = c.
+TEST_F(FaceLoopSpikes, APsurfaceFaceLosesItsSpikeAndKeepsALoopOnItsSurface) {
+    const int32_t surface =
+        append_gap_psurface(&block_, 1, 1, 2, 2, {{0, 0, 0}, {4, 0, 0}, {0, 4, 0}, {4, 4, 1.6}});
+    const std::vector<GapPoint> p = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0.2}, {2, 0, 0}, {4, 0, 0}, {4, 4, 1.6}, {0, 4, 0}};
+    const std::vector<GapEdge> edges = lines(p, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 5}, {5, 6}, {6, 0}});
+    const TestSolid s = append_gap_solid(&block_, p, edges, {{surface, {1, 2, 3, 4, 5, 6, 7}}}, 27);
+    ASSERT_TRUE(uv_curves(s));
+    const int32_t face = s.faces[0];
+    ASSERT_EQ(edge_runs_along_next_edge(block_.gco_data, block_.num_ents, face, 1, 1e-6), 1);
+    ASSERT_EQ(remove_spike_edge_pair(block_.gco_data, block_.num_ents, face, 1, s.edges[2], 2, 0), 0);
+    EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+    const gco_face* f = at<gco_face>(face);
+    ASSERT_GE(f->ndom, 1);
+    EXPECT_EQ(f->nedges[0], 5);
+    // The loop's (u, v) curves can be made again, and every edge left lies
+    // on the surface.
+    EXPECT_EQ(generate_face_edge_data(block_.gco_data, face), 0);
+    for (int32_t k = 0; k < f->nedges[0]; ++k) {
+        const gco_edge* e = at<gco_edge>(f->edgeptr[k]);
+        ASSERT_NE(e, nullptr);
+        double worst = 0.0;
+        for (int i = 0; i < 200; ++i) {
+            const double t = i / 199.0;
+            double P[3], rec[9], uv[2] = {0, 0};
+            ASSERT_EQ(eval_gco_curve(block_.gco_data, e->curvid, 1, &t, 1, P), 0);
+            ASSERT_EQ(project_point_to_gco_surface(P, block_.gco_data, surface, 1e-10, 0, 0, rec, uv), 0);
+            worst = std::max(worst, std::sqrt((rec[0] - P[0]) * (rec[0] - P[0]) + (rec[1] - P[1]) * (rec[1] - P[1]) +
+                                              (rec[2] - P[2]) * (rec[2] - P[2])));
+        }
+        EXPECT_LT(worst, 1e-6) << "edge " << f->edgeptr[k];
+    }
 }
 
 }  // namespace face_loop_spikes_tests
