@@ -115,18 +115,22 @@ int trim_conic_edge_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_
         log_error("Error in location of vertex trimming point on edge conic\n");
         return -1;
     }
-    if (a > b - 1e-7 && (gap(p.start->org, p.end->org) < 1e-5 || (b - a) * conic->hmajor < 1e-7)) {
+    int32_t closed = 0;
+    double range[2] = {0.0, 0.0};
+    const bool full_turn = check_conic_closed(conic, &closed, range) == 0 && closed == 1;
+    // One vertex round the whole curve: only an edge that starts and ends at
+    // one vertex, or one on a full turn, goes round. Two vertices at one
+    // point of a part arc keep the empty interval between them, so that a
+    // collapsed edge stays short.
+    const bool round = p.edge->vertid[0] == p.edge->vertid[1] || full_turn;
+    if (a > b - 1e-7 && round && (gap(p.start->org, p.end->org) < 1e-5 || (b - a) * conic->hmajor < 1e-7)) {
         b += kTwoPi;
-    } else if (a > b - 1e-9) {
+    } else if (a > b - 1e-9 && full_turn) {
         // A full turn keeps its ends in order across the seam.
-        int32_t closed = 0;
-        double range[2] = {0.0, 0.0};
-        if (check_conic_closed(conic, &closed, range) == 0 && closed == 1) {
-            if (a < range[1]) {
-                b += kTwoPi;
-            } else {
-                a -= kTwoPi;
-            }
+        if (a < range[1]) {
+            b += kTwoPi;
+        } else {
+            a -= kTwoPi;
         }
     }
     conic->start_angle = a;
@@ -237,8 +241,7 @@ int trim_pcurve_edge_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge
         if (f < k0) f = k0;
         if (e > k1) e = k1;
     }
-    pc->trim_flag = 1;
-    pc->extents[0] = f;
-    pc->extents[1] = e;
-    return 0;
+    // The extents are applied as every retrim of an edge curve applies them
+    // (the curve cut down to [f, e] by knot insertion).
+    return set_gco_curve_extents(slots, C, f, e);
 }

@@ -18,9 +18,11 @@ struct gco_data;
 // start_angle and end_angle become the parameters a and b of the start and
 // end vertex on the conic. When a > b - 1e-7 and the two vertex points lie
 // closer than 1e-5 or (b - a) hmajor is below 1e-7 (one vertex round the
-// whole conic), b grows by 2 pi; a closed conic (a full turn) whose ends still
-// come in reverse order is put in order by a turn (the start inside the range
-// or below it: b up a turn, else a down one). -1 when the start vertex cannot
+// whole conic), b grows by 2 pi, for an edge that starts and ends at one
+// vertex or lies on a full turn; two vertices at one point of a part arc
+// keep their empty interval. A full turn whose ends still come in reverse
+// order is put in order by a turn (the start below the range's end: b up a
+// turn, else a down one). -1 when the start vertex cannot
 // be projected, or after "Error in location of vertex trimming point on edge
 // conic\n" (error level) when the end vertex cannot.
 int trim_conic_edge_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
@@ -30,8 +32,9 @@ int trim_conic_edge_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_
 // vertex's. -1 when a projection fails or the string has no point.
 int trim_string_edge_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
 
-// The pcurve's extents become [f, e], the parameters of the start and end
-// vertex, with the trim flag set; nothing changes (0) when f and e already
+// The pcurve is trimmed to [f, e], the parameters of the start and end
+// vertex (set_gco_curve_extents, whose result is returned: the curve is cut
+// down and its knots start at 0 after); nothing changes (0) when f and e already
 // lie within the parameter tolerance d (about 1e-4 of length) of the knot
 // range's ends, or of the extents of a trimmed curve.
 //

@@ -13,6 +13,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/edge_curve_vertex_trims.h"
 #include "geometry/face_domains.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_trim.h"
 #include "support/brep_test_solids.h"
@@ -76,6 +77,16 @@ struct EdgeFixture {
     int trim() { return trim_edge_curve_to_vertices(block.gco_data, block.num_ents, edge); }
 };
 
+// The pcurve's end points (x of each) after a trim.
+void expect_ends(const gco_pcurve* c, double x0, double x1) {
+    double ends[6];
+    ASSERT_EQ(pcurve_end_points(c, ends), 0);
+    EXPECT_NEAR(ends[0], x0, 1e-9);
+    EXPECT_NEAR(ends[3], x1, 1e-9);
+    EXPECT_NEAR(ends[1], 0.0, 1e-12);
+    EXPECT_NEAR(ends[4], 0.0, 1e-12);
+}
+
 // A straight degree-1 pcurve from (0, 0, 0) to (10, 0, 0) on knots 0 and 1.
 gco_pcurve* straight_pcurve() {
     const double pts[8] = {0, 0, 0, 1, 10, 0, 0, 1};
@@ -114,6 +125,24 @@ TEST(EdgeCurveVertexTrims, AnArcTakesTheAnglesOfItsTwoVertices) {
     EXPECT_NEAR(fx.curve_object<gco_conic>()->end_angle, 2.0, 1e-9);
 }
 
+TEST(EdgeCurveVertexTrims, TwoVerticesAtOnePointOfAPartArcKeepTheEmptyIntervalAndOneVertexGoesRound) {
+    const double centre[3] = {0, 0, 0};
+    const double at[3] = {2 * std::cos(1.0), 2 * std::sin(1.0), 0};
+    {
+        EdgeFixture fx;
+        fx.add_edge(GCO_CONIC, create_conic(200, centre, 2.0, 0.5, 2.5, kFrame), at, at);
+        ASSERT_EQ(fx.trim(), 0);
+        EXPECT_NEAR(fx.curve_object<gco_conic>()->start_angle, 1.0, 1e-9);
+        EXPECT_NEAR(fx.curve_object<gco_conic>()->end_angle, 1.0, 1e-9);
+    }
+    {
+        EdgeFixture fx;
+        fx.add_edge(GCO_CONIC, create_conic(200, centre, 2.0, 0.5, 2.5, kFrame), at, nullptr);
+        ASSERT_EQ(fx.trim(), 0);
+        EXPECT_NEAR(fx.curve_object<gco_conic>()->end_angle, 1.0 + 2 * kPi, 1e-9);
+    }
+}
+
 TEST(EdgeCurveVertexTrims, AStringGetsTheFeetOfItsVerticesAsItsEndPoints) {
     EdgeFixture fx;
     const double pts[9] = {0, 0, 0, 5, 0, 0, 10, 0, 0};
@@ -134,9 +163,10 @@ TEST(EdgeCurveVertexTrims, PcurveVerticesInsideTheKnotsBecomeItsExtents) {
     fx.add_edge(GCO_PCURVE, straight_pcurve(), p, q);
     ASSERT_EQ(fx.trim(), 0);
     const gco_pcurve* c = fx.curve_object<gco_pcurve>();
-    EXPECT_EQ(c->trim_flag, 1);
-    EXPECT_NEAR(c->extents[0], 0.2, 1e-9);
-    EXPECT_NEAR(c->extents[1], 0.7, 1e-9);
+    double s = 0, e = 0;
+    ASSERT_EQ(get_pcurve_extents(c, &s, &e), 0);
+    EXPECT_NEAR(e - s, 0.5, 1e-9);
+    expect_ends(c, 2.0, 7.0);
 }
 
 TEST(EdgeCurveVertexTrims, PcurveVerticesAtTheKnotEndsChangeNothing) {
@@ -159,10 +189,8 @@ TEST(EdgeCurveVertexTrims, APcurveEndFivePercentBeyondTheLastKnotIsClampedWithAS
     EXPECT_NE(text.find("Error in vertex trimming points on edge bcurve - not on curve\n"), std::string::npos) << text;
     EXPECT_NE(text.find("   ... continuing to process - SEVERE WARNING\n"), std::string::npos) << text;
     EXPECT_EQ(text.find("VERY SEVERE"), std::string::npos) << text;
-    const gco_pcurve* c = fx.curve_object<gco_pcurve>();
-    EXPECT_EQ(c->trim_flag, 1);
-    EXPECT_NEAR(c->extents[0], 0.2, 1e-9);   // the start vertex keeps its place
-    EXPECT_NEAR(c->extents[1], 1.0, 1e-12);
+    // Clamped to the last knot; the start vertex keeps its place.
+    expect_ends(fx.curve_object<gco_pcurve>(), 2.0, 10.0);
 }
 
 TEST(EdgeCurveVertexTrims, APcurveEndFifteenPercentBeyondGetsTheVerySevereWarning) {
@@ -175,7 +203,7 @@ TEST(EdgeCurveVertexTrims, APcurveEndFifteenPercentBeyondGetsTheVerySevereWarnin
     const std::string text = console.text();
     ASSERT_EQ(result, 0);
     EXPECT_NE(text.find("   ... continuing to process - VERY SEVERE WARNING!!\n"), std::string::npos) << text;
-    EXPECT_NEAR(fx.curve_object<gco_pcurve>()->extents[1], 1.0, 1e-12);
+    expect_ends(fx.curve_object<gco_pcurve>(), 2.0, 10.0);
 }
 
 TEST(EdgeCurveVertexTrims, APcurveEndJustBeyondTheToleranceGetsAWarningOnly) {
@@ -201,6 +229,7 @@ TEST(EdgeCurveVertexTrims, APcurveEndTwentyFivePercentBeyondTheLastKnotFailsAndL
     EXPECT_EQ(fx.trim(), -1);
     console.text();
     EXPECT_EQ(fx.curve_object<gco_pcurve>()->trim_flag, 0);
+    expect_ends(fx.curve_object<gco_pcurve>(), 0.0, 10.0);
 }
 
 TEST(EdgeCurveVertexTrims, OpenPcurveVerticesInReverseOrderFail) {
