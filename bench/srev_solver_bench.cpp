@@ -2,7 +2,8 @@
 // CASCADE's shape healing, on the fixture solids scaled up:
 //   - the solids: 68 plates with a cylinder boss whose fillet ring is moved,
 //     68 shafts whose torus groove floor is moved and widened, and 8 boxes
-//     with filleted edges whose eight sphere corners are moved: 200
+//     with filleted edges whose eight sphere corners are moved each its own
+//     way: 200
 //     perturbed revolution faces (axes moved by up to 0.0005, a groove's
 //     centre circle widened by up to 0.0003), each solid's perturbation
 //     its own;
@@ -19,10 +20,10 @@
 // no solid failed and every edge lies on both its surfaces within the gap
 // tolerance 1e-6; Open CASCADE's healed plates and shafts are valid
 // (BRepCheck_Analyzer; its healed boxes are not, and are counted).
-// The largest remaining edge gap of both is printed: ours and Open CASCADE's
-// as the largest distance of an edge curve sample from the surfaces of its
-// faces (GeomAPI_ProjectPointOnSurf), and Open CASCADE's largest edge
-// tolerance. Faces per second are the perturbed revolution faces on both
+// The largest remaining edge gap of both is printed: on both sides the
+// largest distance of an edge curve sample from the surfaces of its faces
+// (GeomAPI_ProjectPointOnSurf on Open CASCADE surfaces: ours rebuilt from
+// our solved surfaces), and Open CASCADE's largest edge tolerance. Faces per second are the perturbed revolution faces on both
 // sides (items).
 // Run pinned: taskset -c 3 srev_solver_bench --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true
@@ -69,7 +70,6 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
-#include "geometry/surface_inversion.h"
 #include "repair/constraints/constraint_order.h"
 #include "repair/constraints/constraint_walk.h"
 #include "repair/constraints/plane_solver.h"
@@ -139,11 +139,11 @@ void build_solids(std::vector<Solid>* out) {
         Solid& s = (*out)[i];
         s.block = make_test_block(128);
         const FixtureSolid f = append_rounded_box(&s.block, 10, 2);
-        // The corner spheres' axes moved as in the fixture test. (Other
-        // moves of them leave the edges at the spheres' poles apart: see
-        // the check.)
-        for (size_t j = 18; j < f.solid.surfaces.size(); ++j)
-            move_axis(s.block, f.solid.surfaces[j], 0.0005, 0.0003);
+        for (size_t j = 18; j < f.solid.surfaces.size(); ++j) {
+            double dx, dy, dr;
+            perturbation(i + static_cast<int>(j), &dx, &dy, &dr);
+            move_axis(s.block, f.solid.surfaces[j], dx, 0.6 * dy);
+        }
         s.solid = f.solid;
     }
 }
@@ -197,33 +197,6 @@ int solve_all(std::vector<Solid>& solids) {
         free_gap_tables(&tables);
     }
     return failed;
-}
-
-double our_distance(const gco_block& b, int32_t surface, const double p[3]) {
-    double rec[9], uv[2] = {0, 0};
-    if (project_point_to_gco_surface(p, b.gco_data, surface, 1e-11, 0, 0, rec, uv) != 0) return 1e9;
-    return std::sqrt((p[0] - rec[0]) * (p[0] - rec[0]) + (p[1] - rec[1]) * (p[1] - rec[1]) +
-                     (p[2] - rec[2]) * (p[2] - rec[2]));
-}
-
-// The largest distance of an edge curve (11 samples) from its faces'
-// surfaces, by our own projection.
-double our_largest_gap(const std::vector<Solid>& solids) {
-    double worst = 0;
-    for (const Solid& s : solids)
-        for (int32_t id : s.solid.edges) {
-            const gco_edge* e = slot_object<gco_edge>(s.block.gco_data, id, GCO_EDGE);
-            for (int f = 0; f < e->nface; ++f) {
-                const gco_face* face = slot_object<gco_face>(s.block.gco_data, e->faceid[f], GCO_FACE);
-                for (int i = 0; i <= 10; ++i) {
-                    const double t = i / 10.0;
-                    double p[3];
-                    if (eval_gco_curve(s.block.gco_data, e->curvid, 1, &t, 1, p) != 0) return 1e9;
-                    worst = std::max(worst, our_distance(s.block, face->surfid, p));
-                }
-            }
-        }
-    return worst;
 }
 
 // --- Open CASCADE's side -----------------------------------------------
@@ -397,6 +370,32 @@ double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
             }
         }
     }
+    return worst;
+}
+
+// The largest distance of an edge curve (11 samples) from its faces'
+// surfaces, measured as on Open CASCADE's side: projected with
+// GeomAPI_ProjectPointOnSurf on the surfaces rebuilt as Open CASCADE ones,
+// whose generators run a little past their ends.
+double our_largest_gap(const std::vector<Solid>& solids) {
+    double worst = 0;
+    for (const Solid& s : solids)
+        for (int32_t id : s.solid.edges) {
+            const gco_edge* e = slot_object<gco_edge>(s.block.gco_data, id, GCO_EDGE);
+            for (int f = 0; f < e->nface; ++f) {
+                const gco_face* face = slot_object<gco_face>(s.block.gco_data, e->faceid[f], GCO_FACE);
+                const Handle(Geom_Surface) surface = occt_surface(s.block, face->surfid);
+                if (surface.IsNull()) return 1e9;
+                for (int i = 0; i <= 10; ++i) {
+                    const double t = i / 10.0;
+                    double p[3];
+                    if (eval_gco_curve(s.block.gco_data, e->curvid, 1, &t, 1, p) != 0) return 1e9;
+                    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
+                    if (projection.NbPoints() == 0) return 1e9;
+                    worst = std::max(worst, projection.LowerDistance());
+                }
+            }
+        }
     return worst;
 }
 

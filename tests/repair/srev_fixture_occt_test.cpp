@@ -129,6 +129,20 @@ TEST_F(SrevFixtureOcct, ARoundedBoxWithMovedCornerSpheresMeetsWithinTheGapTolera
     EXPECT_LT(after, 1e-6);
 }
 
+// The corner spheres' axes tilted by less, and the other way: the
+// spheres keep their tilt (only their centres and axes' positions are
+// solved), and the edges at their poles lie on them all the same.
+TEST_F(SrevFixtureOcct, ARoundedBoxWithCornerSpheresTiltedLessMeetsWithinTheGapTolerance) {
+    const FixtureSolid f = append_rounded_box(&block_, 10, 2);
+    std::vector<int32_t> octants(f.solid.surfaces.begin() + 18, f.solid.surfaces.end());
+    perturb(octants, -1, -0.00025, 0.00015, 0.0);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    EXPECT_EQ(solve_all(1e-6, 1e-3), 0);
+    const double after = largest_occt_gap();
+    ASSERT_GE(after, 0);
+    EXPECT_LT(after, 1e-6);
+}
+
 TEST_F(SrevFixtureOcct, AShaftWithAMovedTorusGrooveMeetsWithinTheGapTolerance) {
     const FixtureSolid f = append_grooved_shaft(&block_, 10, 10, 3, 7, 4);
     const int32_t outer = f.solid.surfaces[3], groove = f.solid.surfaces[4], inner = f.solid.surfaces[5];
