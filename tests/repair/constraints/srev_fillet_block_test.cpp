@@ -47,12 +47,18 @@ struct Walls {
     CPoint floor_axis0{0.0002, 0, 0}, floor_axis1{0, 0.0001, 10};
     CPoint centre{5.0003, 0, 6.0001};
     bool floor_is_arc = true;
+    bool outer_tabulated = false;  // the outer wall a tabulated cylinder swept from its circle
 };
 
 class SrevGroove : public SrevRig {
 protected:
     void groove(const Walls& w) {
-        outer_ = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 10}, w.outer_g0, w.outer_g1, 0, kTurn));
+        if (w.outer_tabulated) {
+            gco_conic* g = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 7, 0, kTurn);
+            outer_ = add(GCO_TCYLINDER, make_arc_tcyl(g, {0, 0, 0}, {0, 0, 10}, 0, 1));
+        } else {
+            outer_ = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 10}, w.outer_g0, w.outer_g1, 0, kTurn));
+        }
         inner_ = add(GCO_SREVOLUTION, make_line_srev(w.inner_axis0, w.inner_axis1, w.inner_g0, w.inner_g1, 0, kTurn));
         if (w.floor_is_arc) {
             gco_conic* k = make_test_arc(w.centre, {1, 0, 0}, {0, 0, -1}, 2, 0, kTurn / 2);
@@ -101,6 +107,26 @@ TEST_F(SrevGroove, TwoCoaxialWallsPutTheFloorOnTheirAxisTouchingBoth) {
         const gco_conic* c = object<gco_conic>(block_, edge_of_row(e)->curvid);
         EXPECT_NEAR(c->end_angle - c->start_angle, kTurn, 1e-9) << "edge row " << e;
     }
+}
+
+TEST_F(SrevGroove, ATabulatedOuterWallAndAConeInnerWallGiveTheTangentCentre) {
+    Walls w;
+    w.outer_tabulated = true;
+    w.inner_g0 = {3, 0, 2};
+    w.inner_g1 = {4, 0, 10};
+    w.centre = {5.3, 0, 6.0001};
+    groove(w);
+    const int32_t members[2] = {outer_, inner_};
+    ASSERT_EQ(solve_srev_2xtype10(context(), ff_, floor_, members, 1e-3, 1e-6), 0);
+    double C[3], r = 0, z = 0;
+    centre(C);
+    meridian(srev(floor_)->axis->sections[0].points, C, &r, &z);
+    EXPECT_NEAR(r, 5.0, 1e-12);
+    EXPECT_NEAR(line_distance_2d(r, C[2], 3, 2, 4, 10), 2.0, 1e-12);
+    EXPECT_LT(edge_surface_gap(e_out_, outer_), 1e-9);
+    EXPECT_LT(edge_surface_gap(e_out_, floor_), 1e-9);
+    EXPECT_LT(edge_surface_gap(e_in_, inner_), 1e-9);
+    EXPECT_LT(edge_surface_gap(e_in_, floor_), 1e-9);
 }
 
 TEST_F(SrevGroove, TheBlockSolveOfCoaxialWallsGoesToTheTwoWallSolve) {
