@@ -8,10 +8,12 @@
 // otherwise, the outputs then carrying no meaning. Nothing is printed.
 //
 // A straight pcurve (degree 1, two points, not rational or with weights that
-// agree) has its foot in closed form instead: the foot of P on the line
-// through its two points, continued beyond them where P lies beyond an end,
-// as the stages below find it within their tolerance; no sample table is
-// built for it.
+// agree) has its foot in closed form instead, as the stages below find it
+// within their tolerance: the foot on the segment between its two points,
+// and beyond an end, up to 1.25 parameter ranges out, on the segment
+// continued; no sample table is built for it. Feet farther out take the
+// stages (which continue the curve up to about 1.85 ranges out, else give
+// the end point).
 //
 // Any other pcurve's inversion runs in three stages:
 //   1. the start search on the sample table (pcurve_inversion_start.h), which

@@ -1,5 +1,6 @@
 // The foot of a point on a straight pcurve (degree 1, two points) in closed
-// form: exact on constructed points, beside the line and beyond both ends;
+// form: exact on constructed points, beside the segment and beyond both ends;
+// far beyond them the same end point as the iteration;
 // the same foot as the iteration of the other pcurves (within the tolerance)
 // over a table of random points, for the full and the once inversion; no
 // sample table built; the curves that keep the iteration (differing weights,
@@ -54,7 +55,7 @@ TEST(PcurveStraightFoot, ConstructedFeetAreExactBesideAndBeyondTheEnds) {
     // A normal of D: D x (0, 0, 1), scaled.
     const double N[3] = {D[1], -D[0], 0.0};
     // Rows: position s along the segment (beyond the ends too), normal offset.
-    const double rows[][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.5, 0.3}, {0.25, -2.0}, {-0.4, 0.1}, {1.7, 0.5}, {-3.0, 0.0}};
+    const double rows[][2] = {{0.0, 0.0}, {1.0, 0.0}, {0.5, 0.3}, {0.25, -2.0}, {-0.4, 0.1}, {1.7, 0.5}, {-1.2, 0.0}};
     for (const auto& row : rows) {
         const double s = row[0], h = row[1];
         double F[3], P[3];
@@ -68,12 +69,48 @@ TEST(PcurveStraightFoot, ConstructedFeetAreExactBesideAndBeyondTheEnds) {
         EXPECT_LT(straight_gap(foot, F), 1e-12) << "s " << s << " h " << h;
         EXPECT_NEAR(dist, std::fabs(h) * std::sqrt(N[0] * N[0] + N[1] * N[1]), 1e-12) << "s " << s << " h " << h;
         // The foot is the curve's point at t (continued beyond the ends).
-        double at[3];
+        double at[6];
         ASSERT_EQ(eval_nurbs_pcurve_derivs(c, 1, &t, 0, at), 0);
         EXPECT_LT(straight_gap(at, foot), 1e-12);
     }
     EXPECT_EQ(c->samples, nullptr) << "no sample table for a straight pcurve";
     free_pcurve(&c);
+}
+
+// Far beyond an end the iteration gives the end point (the evaluation
+// refuses parameters more than two ranges out): such points keep it, and
+// the once inversion keeps its own way beyond the ends.
+TEST(PcurveStraightFoot, FarBeyondTheEndsTheIterationDecides) {
+    const double D[3] = {kB[0] - kA[0], kB[1] - kA[1], kB[2] - kA[2]};
+    for (const double s : {-3.0, -1.3, 2.3, 4.0, -0.2, 1.1}) {
+        double P[3];
+        for (int i = 0; i < 3; ++i) P[i] = kOrigin[i] + kA[i] + s * D[i] + (i == 2 ? 0.7 : 0.0);
+        for (const bool once : {false, true}) {
+            gco_pcurve* c = straight_between(kA, kB, 2.0, 5.0, kOrigin);
+            gco_pcurve* iterated = straight_between(kA, kB, 2.0, 5.0, kOrigin);
+            double f0[3], f1[3], t0 = 0, t1 = 0, d0 = 0, d1 = 0;
+            ASSERT_EQ(once ? project_point_on_pcurve_once(c, P, 1e-6, f0, &t0, &d0)
+                           : project_point_on_pcurve(c, P, 1e-6, f0, &t0, &d0),
+                      0);
+            {
+                IterationOnly iteration;
+                ASSERT_EQ(once ? project_point_on_pcurve_once(iterated, P, 1e-6, f1, &t1, &d1)
+                               : project_point_on_pcurve(iterated, P, 1e-6, f1, &t1, &d1),
+                          0);
+            }
+            EXPECT_NEAR(t0, t1, 1e-6) << "s " << s << " once " << once;
+            EXPECT_NEAR(d0, d1, 1e-6) << "s " << s << " once " << once;
+            EXPECT_LT(straight_gap(f0, f1), 1e-6) << "s " << s << " once " << once;
+            if (s < -2.0) {
+                EXPECT_EQ(t0, 2.0) << "the start point";
+            }
+            if (s > 3.0) {
+                EXPECT_EQ(t0, 5.0) << "the end point";
+            }
+            free_pcurve(&c);
+            free_pcurve(&iterated);
+        }
+    }
 }
 
 // Random points about the segment and beyond its ends: the closed form and
@@ -108,7 +145,16 @@ TEST(PcurveStraightFoot, AgreesWithTheIterationOnRandomPoints) {
             EXPECT_NEAR(t0, t1, tol) << "point " << n << " s " << s;
             EXPECT_NEAR(d0, d1, tol) << "point " << n << " s " << s;
             EXPECT_LE(d0, d1 + 1e-12) << "the closed form is never farther";
-            EXPECT_EQ(closed->samples, nullptr);
+            // Where the closed form serves, no table is built.
+            double along_d = 0.0, dd = 0.0;
+            for (int i = 0; i < 3; ++i) {
+                along_d += (P[i] - kOrigin[i] - kA[i]) * D[i];
+                dd += D[i] * D[i];
+            }
+            const double sp = along_d / dd;
+            if (once ? (sp > 0.01 && sp < 0.99) : (sp > -1.2 && sp < 2.2)) {
+                EXPECT_EQ(closed->samples, nullptr);
+            }
             free_pcurve(&closed);
             free_pcurve(&iterated);
         }
@@ -148,7 +194,7 @@ TEST(PcurveStraightFoot, DifferingWeightsKeepTheIteration) {
     EXPECT_NEAR(foot[0], 1.0, 1e-6);
     EXPECT_NEAR(foot[1], 0.0, 1e-12);
     EXPECT_NEAR(dist, 2.0, 1e-6);
-    double at[3];
+    double at[6];
     ASSERT_EQ(eval_nurbs_pcurve_derivs(c, 1, &t, 0, at), 0);
     EXPECT_LT(straight_gap(at, foot), 1e-6);
     // x(t) = 12 t / (1 + 2 t) = 1 at t = 0.1, not at the even 0.25.
