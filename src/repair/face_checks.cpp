@@ -176,6 +176,9 @@ bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<dou
     return eval_gco_curve_derivs(v.slots, edge->curvid, n, params.data(), 0, points.data()) == 0;
 }
 
+// face_width_reach_tests' setting.
+std::atomic<bool> reach_tests{true};
+
 // Whether no foot of P on curve entity curve_id at a parameter within [lo, hi]
 // can lie within reach of P, told without projecting: true only for a pcurve
 // whose points are not weighted (rational 0), when a box about its control
@@ -192,9 +195,6 @@ bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<dou
 // of the evaluations. False whenever that cannot be told (other curves, ends
 // beyond a tenth of the end span, an empty domain or end span): the
 // projection decides.
-// face_width_reach_tests' setting.
-std::atomic<bool> reach_tests{true};
-
 bool beyond_reach(const face_view& v, int32_t curve_id, double lo, double hi, const double P[3], double reach) {
     if (!reach_tests.load(std::memory_order_relaxed) || slot_entity_type(v.slots, curve_id) != GCO_PCURVE)
         return false;
