@@ -84,6 +84,11 @@ int cone_plane_section(const double P[3], const double A[3], double R, double al
     const double J = R + B * c * t;
     const double G = (J * t + B * c) * sn;
     const double I = c * c - (t * sn) * (t * sn);
+    // A plane along the axis of a cylinder cuts it in lines: no conic can
+    // be the edge there, so the edge is not fixed (and not left as if it
+    // were). A cone whose generator runs along the plane leaves a parabola,
+    // which is no closed conic either; the edge is left to the other fixes.
+    if (t == 0 && !(std::fabs(I) >= 1e-6)) return -1;
     if (open_below_zero) {
         if (std::fabs(I) < 1e-6) return 1;  // a parabola
         if (I < 0) return -1;               // a hyperbola

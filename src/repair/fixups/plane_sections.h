@@ -25,9 +25,10 @@
 // becomes an ellipse ('e'), or a circle ('a', hminor 0) when its half axes
 // agree within tol, theta 0; its angles are those of the end vertices,
 // chosen within a half turn of the old ones when the new x axis still lies
-// along the old one. 0 with nothing changed when the plane runs parallel to
-// a generator line (the section is a parabola); -1 for other surfaces or
-// curves, a section that is no ellipse, or a degenerate frame.
+// along the old one. 0 with nothing changed when the plane of a cone runs
+// parallel to a generator line (the section is a parabola); -1 for other
+// surfaces or curves, a plane along a cylinder's axis, a section that is no
+// ellipse, or a degenerate frame.
 int fit_plane_srev_conic(gco_data* slots, double tol, edge_gap_row row, const vertex_gap_row* vertex_rows,
                          int32_t vertex_count);
 
@@ -35,8 +36,8 @@ int fit_plane_srev_conic(gco_data* slots, double tol, edge_gap_row row, const ve
 // conic, or a pcurve that is an arc within 0.01 (pcurve_to_arc), which the
 // section conic replaces in the slot (type 2). The directrix must run along
 // the circle's normal within tol. A circle section keeps the old conic's x
-// axis. 0 with nothing changed when the plane holds the swept direction;
-// -1 as for fit_plane_srev_conic. With the solid-fix debug switch on, the
+// axis. -1 as for fit_plane_srev_conic, and when the plane holds the swept
+// direction (the section is lines). With the solid-fix debug switch on, the
 // old curve is dumped after "Original curve id %d\n" and the new one after
 // "Recalculated conic\n".
 int fit_plane_tcyl_conic(gco_data* slots, double tol, edge_gap_row row, const vertex_gap_row* vertex_rows,

@@ -148,6 +148,17 @@ TEST_F(PlaneSection, APlaneAlongAConeGeneratorLeavesTheConicAndReturnsZero) {
     EXPECT_EQ(c->end_angle, before.end_angle);
 }
 
+TEST_F(PlaneSection, APlaneAlongACylinderAxisFailsTheEdgeUnchanged) {
+    const int32_t cyl = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {10, 0, -20}, {10, 0, 20}, 0, kTwoPi));
+    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
+    const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
+    const int32_t v0 = vertex_row({10, 0, 0}), v1 = vertex_row({0, 10, 0});
+    EXPECT_EQ(fit_plane_srev_conic(block_.gco_data, 1e-5, edge_row(curve, v0, v1, plane, cyl), rows(), row_count()),
+              -1);
+    EXPECT_EQ(conic(curve)->start_angle, 0.3);
+    EXPECT_EQ(conic(curve)->hmajor, 10);
+}
+
 TEST_F(PlaneSection, APlaneSteeperThanTheConeGivesNoEllipse) {
     const int32_t cone =
         add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {10, 0, 0}, {15, 0, 10}, 0, kTwoPi));
@@ -245,13 +256,15 @@ TEST_F(TcylSection, AnArcPcurveBecomesTheSectionCircleInItsSlot) {
     expect_at(c, c->end_angle, {10 * std::cos(1.2), 10 * std::sin(1.2), 2});
 }
 
-TEST_F(TcylSection, APlaneHoldingTheSweptDirectionChangesNothing) {
+// A plane along the swept direction cuts the cylinder in lines: the edge
+// cannot be a conic of both and is reported as not fixed, unchanged.
+TEST_F(TcylSection, APlaneHoldingTheSweptDirectionFailsTheEdgeUnchanged) {
     const int32_t tcyl = circle_tcyl({0, 0, 1});
     const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {0, 0, 1}, {0, 1, 0}));
     const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
     const int32_t v0 = vertex_row({10, 0, 0}), v1 = vertex_row({0, 10, 0});
     EXPECT_EQ(fit_plane_tcyl_conic(block_.gco_data, 1e-5, edge_row(curve, v0, v1, tcyl, plane), rows(), row_count()),
-              0);
+              -1);
     EXPECT_EQ(conic(curve)->hmajor, 10);
     EXPECT_EQ(conic(curve)->start_angle, 0.3);
 }

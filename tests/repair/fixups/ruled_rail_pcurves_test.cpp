@@ -208,6 +208,37 @@ TEST_F(RuledRails, ARationalArcRailBecomesAPolynomialWithinTheTolerance) {
     free_conic(&arc);
 }
 
+// A rational quadratic of three spans whose weights differ only in the last
+// span: the first two spans fit at order 4, the third needs more, and then
+// the first two are fitted again at the order reached.
+TEST_F(RuledRails, AnOrderRaisedInALaterSpanIsUsedForEverySpan) {
+    const double pts[20] = {0, 0, 0, 1, 1, 1, 0, 1, 2, 0, 0, 1, 3, 1, 0, 1, 4, 0, 0, 1.5};
+    const double knots[6] = {0, 0, 1, 2, 3, 3};
+    const double origin[3] = {0, 0, 0};
+    gco_pcurve* rational = create_pcurve(702, 2, 5, pts, knots, origin, 0, nullptr, 0, 1, 0, 0, 0);
+    gco_pcurve* p = nullptr;
+    ASSERT_EQ(rational_pcurve_to_polynomial(rational, 1e-6, &p), 0);
+    // Raised above the first spans' cubic, and reaching the tolerance below
+    // the cap of degree 9.
+    ASSERT_GE(p->degree, 4);
+    EXPECT_LT(p->degree, 9);
+    EXPECT_EQ(p->npoints, 3 * (p->degree - 1) + 2);
+    // Inner breakpoints 1 and 2, each degree - 1 times.
+    const int32_t d = p->degree;
+    for (int i = 0; i < d; ++i) EXPECT_EQ(p->knots[i], 0) << i;
+    for (int i = d; i < 2 * d - 1; ++i) EXPECT_EQ(p->knots[i], 1) << i;
+    for (int i = 2 * d - 1; i < 3 * d - 2; ++i) EXPECT_EQ(p->knots[i], 2) << i;
+    for (int i = 0; i <= 300; ++i) {
+        const double t = 3.0 * i / 300;
+        double a[3], b[3];
+        ASSERT_EQ(eval_pcurve(rational, 1, &t, 0, a), 0);
+        ASSERT_EQ(eval_pcurve(p, 1, &t, 0, b), 0);
+        EXPECT_LT(std::hypot(a[0] - b[0], a[1] - b[1]), 1e-5) << t;
+    }
+    free_pcurve(&p);
+    free_pcurve(&rational);
+}
+
 TEST_F(RuledRails, ADegreeRefitKeepsTheSpansAndTheShape) {
     gco_conic* arc = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0, 2.5);
     gco_pcurve* cubic = nullptr;
