@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
+#include "base/run_options.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "geometry/conic_eval.h"
+#include "geometry/solid_fix_debug.h"
 #include "repair/fixups/plane_sections.h"
+#include "repair/fixups/plane_boundary_refits.h"
 #include "repair/ruled_surface_conversion.h"
+#include "support/test_progress_file.h"
 #include "repair/fixups/edge_row_rig.h"
 
 namespace plane_section_tests {
@@ -279,6 +284,45 @@ TEST_F(TcylSection, ASlantedSweepOrANonArcCurveIsRefused) {
     gco_data* s = block_.gco_data;
     EXPECT_EQ(fit_plane_tcyl_conic(s, 1e-5, edge_row(curve, v0, v1, slanted, plane), rows(), row_count()), -1);
     EXPECT_EQ(fit_plane_tcyl_conic(s, 1e-5, edge_row(line, v0, v1, tcyl, plane), rows(), row_count()), -1);
+}
+
+// The sharp-edge refit of an srev side against a plane is the section.
+TEST_F(TcylSection, TheSrevSideRefitIsThePlaneSection) {
+    const int32_t cyl = add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {10, 0, -20}, {10, 0, 20}, 0, kTwoPi));
+    const int32_t plane = tilted_plane({0, 0, 0}, 0.3);
+    const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
+    const int32_t v0 = vertex_row({10 * std::cos(0.3), 10 * std::sin(0.3), -std::tan(0.3) * 10 * std::cos(0.3)});
+    const int32_t v1 = vertex_row({10 * std::cos(2.0), 10 * std::sin(2.0), -std::tan(0.3) * 10 * std::cos(2.0)});
+    const edge_gap_row row = edge_row(curve, v0, v1, plane, cyl);
+    ASSERT_EQ(fix_type2b_srev_edge(block_.gco_data, row, rows(), row_count(), plane, cyl, 0, 1e-5), 0);
+    EXPECT_NEAR(conic(curve)->hmajor, 10 / std::cos(0.3), 1e-9);
+}
+
+TEST_F(TcylSection, TheTraceDumpsTheOldCurveAndTheNewConic) {
+    const int saved_debug = run_options.debug, saved_info = run_options.info;
+    run_options.debug = 1;
+    run_options.info = 1;
+    fix_solid_debug = 1;
+    TestProgressFile progress;
+    ASSERT_TRUE(progress.open("section_"));
+    const int32_t tcyl = circle_tcyl({0, 0, 1});
+    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 2}, {1, 0, 0}, {0, 1, 0}));
+    const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 2}, {1, 0, 0}, {0, 1, 0}, 10.01, 0.2, 1.2));
+    const int32_t v0 = vertex_row({10 * std::cos(0.2), 10 * std::sin(0.2), 2}),
+                  v1 = vertex_row({10 * std::cos(1.2), 10 * std::sin(1.2), 2});
+    const int st =
+        fit_plane_tcyl_conic(block_.gco_data, 1e-5, edge_row(curve, v0, v1, plane, tcyl), rows(), row_count());
+    const std::string text = progress.written();
+    progress.close();
+    fix_solid_debug = 0;
+    run_options.debug = saved_debug;
+    run_options.info = saved_info;
+    ASSERT_EQ(st, 0);
+    const size_t original = text.find("Original curve id " + std::to_string(curve) + "\n");
+    const size_t recalculated = text.find("Recalculated conic\n");
+    ASSERT_NE(original, std::string::npos) << text;
+    ASSERT_NE(recalculated, std::string::npos) << text;
+    EXPECT_LT(original, recalculated);
 }
 
 }  // namespace plane_section_tests

@@ -285,3 +285,60 @@ TEST_F(SurfaceRedefinition, ATcylinderStringPlaneIsWhereTheSurfaceLies) {
 }
 
 }  // namespace surface_redefinition_tests
+
+namespace surface_redefinition_tests {
+
+// A planar pcurve generator of a tcylinder gives its own plane and the two
+// end planes that hold its end tangents and the vector direction.
+TEST_F(SurfaceRedefinition, APlanarTcylinderGeneratorGivesItsPlaneAndTwoEndPlanes) {
+    gco_pcurve* gen = polyline_pcurve({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {0, 0, 0});
+    gco_string* dir = make_line_string({0, 0, 0}, {0, 0, 3});
+    const int32_t tcyl =
+        add(GCO_TCYLINDER, create_tcylinder(1100, 0.0, 1.0, 3, static_cast<void*>(&dir), 6, static_cast<void*>(&gen)));
+    free_string(&dir);
+    free_pcurve(&gen);
+    surface_definition_record r;
+    int32_t kind = -1;
+    ASSERT_EQ(describe_tcyl_definition(block_.gco_data, tcyl, 1e-5, &r, &kind), 0);
+    EXPECT_EQ(kind, kGeneratorPlanar);
+    ASSERT_EQ(r.plane_count, 3);
+    EXPECT_EQ(r.direction_count, 1);
+    // The generator's plane z = 0, the start plane y = 0 (tangent along x),
+    // the end plane x = 1 (tangent along y).
+    EXPECT_NEAR(std::fabs(r.planes[2]), 1, 1e-12);
+    EXPECT_NEAR(std::fabs(r.planes[7 + 1]), 1, 1e-12);
+    EXPECT_NEAR(r.planes[7 + 3], 0, 1e-12);
+    EXPECT_NEAR(std::fabs(r.planes[14 + 0]), 1, 1e-12);
+    EXPECT_NEAR(r.planes[14 + 0] + r.planes[14 + 3], 0, 1e-12);
+}
+
+TEST_F(SurfaceRedefinition, AConicChangeIsTracedWithItsOrientRows) {
+    gco_conic* c = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 2, 0, 1);
+    double saved[13];
+    trace_on();
+    trace_conic_change(c, saved, 1, 1e-9, "tcyl conic");
+    trace_conic_change(c, saved, 2, 1e-9, "tcyl conic");
+    EXPECT_EQ(progress_.written().find("tcyl conic"), std::string::npos);
+    c->hmajor = 2.5;
+    trace_conic_change(c, saved, 2, 1e-9, "tcyl conic");
+    const std::string text = progress_.written();
+    EXPECT_NE(text.find("tcyl conic start origin 0.000000000 0.000000000 0.000000000  radius 2.000000000\n"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("conic orient start 1.000000000 0.000000000 0.000000000\n"), std::string::npos);
+    EXPECT_NE(text.find("tcyl conic modded origin 0.000000000 0.000000000 0.000000000  radius 2.500000000\n"),
+              std::string::npos);
+    free_conic(&c);
+}
+
+TEST_F(SurfaceRedefinition, APlaneWhoseUvecRunsAlongTheRecordNormalIsRefused) {
+    const double org[3] = {0, 0, 0}, u[3] = {1, 0, 0}, v[3] = {0, 1, 0};
+    const int32_t plane = add(GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, org, u, v));
+    surface_definition_record r;
+    r.planes = {1, 0, 0, 0, 0, 0, 0};
+    r.plane_count = 1;
+    EXPECT_EQ(fix_plane_coefficients(block_.gco_data, plane, r, 0), -1);
+    EXPECT_EQ(object<gco_plane>(block_, plane)->c, 1);
+}
+
+}  // namespace surface_redefinition_tests
