@@ -1,0 +1,195 @@
+// Two faces on two copies of one psurface: their shared edges made exact
+// iso lines and a split closed surface trimmed into its two parts.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "base/run_options.h"
+#include "gco/gco_types.h"
+#include "gco/objects/psurface.h"
+#include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
+#include "geometry/solid_fix_debug.h"
+#include "geometry/surface_ranges.h"
+#include "repair/constraints/constraint_sets.h"
+#include "repair/fixups/psurface_constraint_fix.h"
+#include "repair/fixups/psurface_identical_fix.h"
+#include "repair/gap_rows.h"
+#include "support/brep_test_solids.h"
+#include "support/gap_test_solids.h"
+#include "support/psurface_fix_solids.h"
+#include "support/test_progress_file.h"
+
+namespace psurface_identical_fix_tests {
+
+class PsurfIdentical : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved_units_ = run_options.units;
+        saved_debug_ = run_options.debug;
+        run_options.units = 1.0;
+        block_ = make_test_block(64);
+    }
+    void TearDown() override {
+        progress_.close();
+        fix_solid_debug = 0;
+        run_options.debug = saved_debug_;
+        if (sets_) free_constraint_sets(sets_, tables_.face_count);
+        free_gap_tables(&tables_);
+        free_gco_block(&block_);
+        run_options.units = saved_units_;
+    }
+    // Tables and the type 10 pair: set `own` solved after set `other`.
+    void pair(const TestSolid& s, int32_t own_face, int32_t other_face) {
+        ASSERT_GE(build_gap_tables(&block_, s.solid, &tables_), -2);
+        std::vector<int32_t> surfaces;
+        for (int32_t f = 0; f < tables_.face_count; ++f)
+            surfaces.push_back(object<gco_face>(block_, tables_.faces[f].face)->surfid);
+        sets_ = create_constraint_sets(tables_.face_count, surfaces.data());
+        ASSERT_NE(sets_, nullptr);
+        for (int32_t f = 0; f < tables_.face_count; ++f) {
+            ASSERT_EQ(allocate_constraint_set_arrays(&sets_[f], 2), 0);
+            if (tables_.faces[f].face == own_face) own_ = f;
+            if (tables_.faces[f].face == other_face) other_ = f;
+        }
+        ASSERT_GE(own_, 0);
+        ASSERT_GE(other_, 0);
+        for (const auto& [a, b] : {std::pair<int32_t, int32_t>{own_, other_}, {other_, own_}}) {
+            surface_constraint c;
+            c.type = 10;
+            c.face_id = b;
+            c.surf_gco_id = sets_[b].surf_gco_id;
+            ASSERT_EQ(insert_constraint(&sets_[a], 0, c), 0);
+            sets_[a].fconstraint = 1;
+        }
+        ASSERT_EQ(append_before(&sets_[own_], other_), 0);
+        ctx_ = make_solver_context(&block_, &tables_, sets_);
+    }
+    int32_t row_of_edge(int32_t edge) {
+        for (int32_t r = 0; r < tables_.edge_count; ++r)
+            if (tables_.edges[r].edge == edge) return r;
+        return -1;
+    }
+    gco_psurface* psurface(int32_t id) { return object<gco_psurface>(block_, id); }
+    gco_vertex* vertex(int32_t id) { return object<gco_vertex>(block_, id); }
+    // Points of the edge's curve at the fractions 0, 0.25, ..., 1.
+    std::vector<double> samples(int32_t edge) {
+        const int32_t c = object<gco_edge>(block_, edge)->curvid;
+        const double t[5] = {0, 0.25, 0.5, 0.75, 1};
+        std::vector<double> out(15);
+        EXPECT_EQ(eval_gco_curve(block_.gco_data, c, 5, t, 1, out.data()), 0);
+        return out;
+    }
+
+    double saved_units_ = 1.0;
+    int32_t saved_debug_ = 0;
+    gco_block block_{};
+    gap_tables tables_{};
+    surface_constraint_set* sets_ = nullptr;
+    solver_context ctx_;
+    int32_t own_ = -1, other_ = -1;
+    TestProgressFile progress_;
+};
+
+TEST_F(PsurfIdentical, AClosedSurfaceSplitAlongItsSeamAndAnInteriorLineIsTrimmedIntoItsTwoParts) {
+    const double r = 2.0, h = 3.0;
+    const TestSolid s = append_split_psurface_cylinder(&block_, r, h);
+    // Face 1 (u 0.5..1) is solved after face 0 (u 0..0.5).
+    pair(s, s.faces[1], s.faces[0]);
+    for (const int32_t e : {s.edges[0], s.edges[1]}) {
+        const int32_t row = row_of_edge(e);
+        ASSERT_GE(row, 0);
+        const edge_gap_row& g = tables_.edges[row];
+        EXPECT_TRUE((g.surface_a == s.surfaces[0] && g.surface_b == s.surfaces[1]) ||
+                    (g.surface_a == s.surfaces[1] && g.surface_b == s.surfaces[0]));
+    }
+    ASSERT_EQ(fix_psurf_constraints(ctx_, own_, 0.001), 0);
+
+    // Both edges are exact v iso lines: the seam at u = 0 (x = r, y = 0) and
+    // the split line at u = 0.5 (x = -r, y = 0), each running from its start
+    // vertex to its end vertex.
+    const double xs[2] = {r, -r};
+    for (int k = 0; k < 2; ++k) {
+        const int32_t e = s.edges[k];
+        EXPECT_EQ(slot_entity_type(block_.gco_data, object<gco_edge>(block_, e)->curvid), GCO_PCURVE);
+        const std::vector<double> p = samples(e);
+        for (int i = 0; i < 5; ++i) {
+            EXPECT_NEAR(p[3 * i], xs[k], 1e-9) << k << " " << i;
+            EXPECT_NEAR(p[3 * i + 1], 0.0, 1e-9) << k << " " << i;
+        }
+        const gco_edge* edge = object<gco_edge>(block_, e);
+        const gco_vertex* v0 = vertex(edge->vertid[0]);
+        const gco_vertex* v1 = vertex(edge->vertid[1]);
+        EXPECT_NEAR(p[2], v0->org[2], 1e-9);
+        EXPECT_NEAR(p[14], v1->org[2], 1e-9);
+    }
+
+    // The copy of the face that starts first keeps [0, 0.5], the other
+    // [0.5, 1]; neither is closed in u any more.
+    int32_t uc = 1, vc = 1;
+    double range[4];
+    psurface_param_range(psurface(s.surfaces[0]), &uc, &vc, range);
+    EXPECT_NEAR(range[0], 0.0, 1e-9);
+    EXPECT_NEAR(range[2], 0.5, 1e-9);
+    EXPECT_EQ(psurface(s.surfaces[0])->uclosed, 0);
+    psurface_param_range(psurface(s.surfaces[1]), &uc, &vc, range);
+    EXPECT_NEAR(range[0], 0.5, 1e-9);
+    EXPECT_NEAR(range[2], 1.0, 1e-9);
+    EXPECT_EQ(psurface(s.surfaces[1])->uclosed, 0);
+}
+
+TEST_F(PsurfIdentical, ThePairDoesNotQualifyWithoutItsTwoTypeTenSets) {
+    const TestSolid s = append_split_psurface_cylinder(&block_, 2.0, 3.0);
+    pair(s, s.faces[1], s.faces[0]);
+    sets_[other_].nbefore = 1;   // the neighbour has a set before it too
+    EXPECT_EQ(fix_psurf_type10(ctx_, own_, 0.001), -1);
+    sets_[other_].nbefore = 0;
+    sets_[own_].constraints[0].type = 1;
+    EXPECT_EQ(fix_psurf_type10(ctx_, own_, 0.001), -1);
+    sets_[own_].constraints[0].type = 10;
+    sets_[own_].constraints[0].face_id = tables_.face_count;   // no such set
+    EXPECT_EQ(fix_psurf_type10(ctx_, own_, 0.001), -1);
+    EXPECT_EQ(fix_psurf_type10(ctx_, -1, 0.001), -1);
+}
+
+TEST_F(PsurfIdentical, AnEdgeRowOutsideTheTableIsRefusedWithNothingChanged) {
+    const TestSolid s = append_split_psurface_cylinder(&block_, 2.0, 3.0);
+    pair(s, s.faces[1], s.faces[0]);
+    EXPECT_EQ(fix_psurf_type10_edge(block_.gco_data, s.surfaces[0], tables_.edge_count, 1, 0.0, tables_.edges,
+                                    tables_.edge_count, tables_.vertices, tables_.vertex_count),
+              -1);
+    EXPECT_EQ(fix_psurf_type10_edge(block_.gco_data, s.surfaces[0], 0, 3, 0.0, tables_.edges, tables_.edge_count,
+                                    tables_.vertices, tables_.vertex_count),
+              -1);
+}
+
+TEST_F(PsurfIdentical, AVertexFixedByACrossingCurveStaysAndIsReportedWhenOffTheLine) {
+    const double r = 2.0, h = 3.0;
+    const TestSolid s = append_split_psurface_cylinder(&block_, r, h);
+    pair(s, s.faces[1], s.faces[0]);
+    const int32_t row = row_of_edge(s.edges[0]);
+    ASSERT_GE(row, 0);
+    // The seam's start vertex fixed by a point constraint, 2e-9 off the line.
+    const int32_t vr = tables_.edges[row].start_vertex_row;
+    tables_.vertices[vr].ctype = 2;
+    gco_vertex* v = vertex(tables_.vertices[vr].vertex);
+    v->org[1] = 2e-9;
+    run_options.debug = 1;
+    ASSERT_TRUE(progress_.open("type10_fixed_"));
+    ASSERT_EQ(fix_psurf_type10_edge(block_.gco_data, s.surfaces[0], row, 1, 0.0, tables_.edges, tables_.edge_count,
+                                    tables_.vertices, tables_.vertex_count),
+              0);
+    EXPECT_DOUBLE_EQ(v->org[1], 2e-9);
+    EXPECT_EQ(tables_.vertices[vr].ctype, 2);
+    EXPECT_NE(progress_.written().find("psurf type10 fixed vertex " + std::to_string(tables_.vertices[vr].vertex) + " error"),
+              std::string::npos);
+    // The free end vertex moved onto the line and is held by the seam curve.
+    const int32_t er = tables_.edges[row].end_vertex_row;
+    EXPECT_EQ(tables_.vertices[er].ctype, 1);
+    EXPECT_EQ(tables_.vertices[er].set_curve, object<gco_edge>(block_, s.edges[0])->curvid);
+    EXPECT_DOUBLE_EQ(tables_.vertices[er].set_end, 1.0);
+}
+
+}  // namespace psurface_identical_fix_tests
