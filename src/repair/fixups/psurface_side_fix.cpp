@@ -70,6 +70,34 @@ std::vector<double> direction_knots(const gco_psurface* s, int direction) {
     return k;
 }
 
+// Whether the net can be bent: at least two rows and two columns, degrees
+// the point counts allow, positive weights on a rational net, and knots in
+// the GCO form (each end value repeated degree times) rising over the range.
+bool net_is_usable(const gco_psurface* s) {
+    if (!s->rows || s->ncols < 2 || s->nrows < 2 || s->udegree < 1 || s->vdegree < 1 ||
+        s->ncols < s->udegree + 1 || s->nrows < s->vdegree + 1)
+        return false;
+    for (int r = 0; r < s->nrows; ++r) {
+        if (!s->rows[r]) return false;
+        for (int c = 0; c < s->ncols; ++c) {
+            const double* P = s->rows[r] + 4 * c;
+            if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) return false;
+            if (s->rational > 0 && !(P[3] > 0)) return false;
+        }
+    }
+    for (int direction = 1; direction <= 2; ++direction) {
+        const std::vector<double> k = direction_knots(s, direction);
+        const size_t p = static_cast<size_t>(direction == 1 ? s->udegree : s->vdegree);
+        if (k.size() < 2 * p) return false;
+        for (size_t i = 1; i < k.size(); ++i)
+            if (!(k[i] >= k[i - 1])) return false;
+        if (!(k.back() > k.front())) return false;
+        for (size_t i = 1; i < p; ++i)
+            if (k[i] != k[0] || k[k.size() - 1 - i] != k.back()) return false;
+    }
+    return true;
+}
+
 gco_vertex* vertex_at(gco_data* slots, const vertex_gap_row* rows, int32_t count, int32_t r) {
     if (!rows || r < 0 || r >= count) return nullptr;
     return slot_object<gco_vertex>(slots, rows[r].vertex, GCO_VERTEX);
@@ -305,7 +333,13 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
     const double us = run_unit_scale();
     const int32_t S = ctx.sets[set].surf_gco_id;
     gco_psurface* ps = slot_object<gco_psurface>(slots, S, GCO_PSURFACE);
-    if (!ps || !ps->rows || ps->ncols < 1 || ps->nrows < 1) return -1;
+    if (!ps) return -1;
+    if (!net_is_usable(ps)) {
+        // A net of one row or column, a weight at or below 0 or knots that
+        // are not clamped or do not rise cannot be bent: nothing is changed.
+        if (tracing()) log_debug("psurf %d fix - unusable control net\n", S);
+        return -1;
+    }
     if (tracing()) log_debug("psurf %d fix\n", S);
 
     int32_t fixed[4], types[4], neighbours[4];

@@ -257,6 +257,38 @@ TEST_F(PsurfConstraintFix, ARepeatedPlaneConstraintOnAFixedSideKeepsTheFirstTarg
     EXPECT_NEAR(psurface(w.surfaces[0])->rows[0][1], 0.005, 1e-9);
 }
 
+TEST_F(PsurfConstraintFix, ANetWithAWeightAtZeroIsRefusedWithNothingMoved) {
+    const TestSolid w = append_psurface_square_with_wall(&block_, 0.005);
+    build(w);
+    const int32_t ps = set_of_face(w.faces[0]), wall = set_of_face(w.faces[1]);
+    add_constraint(ps, 7, wall, 3);
+    ASSERT_EQ(append_before(&sets_[ps], wall), 0);
+    gco_psurface* s = psurface(w.surfaces[0]);
+    s->rational = 1;
+    s->rows[1][3] = 0.0;
+    const gco_edge* ab = object<gco_edge>(block_, w.edges[0]);
+    void* curve = block_.gco_data[ab->curvid].entity;
+    EXPECT_EQ(fix_psurf_constraints(ctx_, ps, 0.001), -1);
+    EXPECT_DOUBLE_EQ(s->rows[0][1], 0.0);
+    EXPECT_DOUBLE_EQ(vertex(ab->vertid[0])->org[1], 0.0);
+    EXPECT_EQ(block_.gco_data[ab->curvid].entity, curve);
+}
+
+TEST_F(PsurfConstraintFix, ANetOfOneRowIsRefusedWithNothingMoved) {
+    const TestSolid w = append_psurface_square_with_wall(&block_, 0.005);
+    build(w);
+    const int32_t ps = set_of_face(w.faces[0]), wall = set_of_face(w.faces[1]);
+    add_constraint(ps, 7, wall, 3);
+    ASSERT_EQ(append_before(&sets_[ps], wall), 0);
+    gco_psurface* s = psurface(w.surfaces[0]);
+    s->nrows = 1;
+    const int status = fix_psurf_constraints(ctx_, ps, 0.001);
+    s->nrows = 2;
+    EXPECT_EQ(status, -1);
+    EXPECT_DOUBLE_EQ(s->rows[0][1], 0.0);
+    EXPECT_DOUBLE_EQ(vertex(object<gco_edge>(block_, w.edges[0])->vertid[0])->org[1], 0.0);
+}
+
 TEST_F(PsurfConstraintFix, ASetIndexOutsideTheSetsIsRefused) {
     const TestSolid sq = append_psurface_square(&block_);
     build(sq);

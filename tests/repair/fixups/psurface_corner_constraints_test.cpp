@@ -113,6 +113,23 @@ TEST_F(PsurfCorners, ACornerBetweenSidesWhoseNeighboursCrossSteeplyGoesOntoTheir
     EXPECT_LT(corners[0], 0.3);
 }
 
+TEST_F(PsurfCorners, APcurveFootSixPercentBeyondItsEndIsNotUsedAndOneFourPercentBeyondIs) {
+    const int32_t flat = plane_about_x(0);
+    const double pts[8] = {0, 0.1, 0, 1, 1, 0.1, 0, 1};
+    gco_pcurve* target = create_pcurve(700, 1, 2, pts);
+    ASSERT_NE(target, nullptr);
+    void* targets[4] = {nullptr, nullptr, target, nullptr};
+    const int32_t fixed[4] = {0, 0, 1, 0}, types[4] = {0, 0, GCO_PCURVE, 0};
+    const int32_t neighbours[4] = {0, 0, flat, 0};
+    double corners[12] = {-0.06, 0.05, 0, 1.04, 0.05, 0, 0, 0.8, 0, 1, 0.8, 0};
+    ASSERT_EQ(fix_psurf_corner_constraints(block_.gco_data, fixed, targets, types, neighbours, corners, 0.001), 0);
+    EXPECT_DOUBLE_EQ(corners[0], -0.06);
+    EXPECT_DOUBLE_EQ(corners[1], 0.05);
+    EXPECT_NEAR(corners[3], 1.04, 1e-9);
+    EXPECT_NEAR(corners[4], 0.1, 1e-9);
+    free_pcurve(&target);
+}
+
 TEST_F(PsurfCorners, AFixedSideWithATargetOfAnotherKindStopsTheCornersAtOnce) {
     const int32_t flat = plane_about_x(0);
     void* targets[4] = {nullptr, nullptr, line({-1, 0.1, 0}, {1, 0.1, 0}), nullptr};
