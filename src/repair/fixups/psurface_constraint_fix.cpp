@@ -16,6 +16,7 @@
 #include "math/vector_math.h"
 #include "repair/constraints/plane_psurface_classifiers.h"
 #include "repair/fixups/psurface_identical_fix.h"
+#include "repair/fixups/psurface_point_massage.h"
 #include "repair/fixups/psurface_side_fix.h"
 #include "repair/fixups/psurface_sides.h"
 
@@ -37,15 +38,6 @@ void row_view(const edge_gap_row& row, int32_t S, int32_t* own_form, int32_t* nb
     }
 }
 
-// The target link of a pcurve rebuilt on neighbour surface N.
-void link_target_to_surface(gco_pcurve* curve, int32_t N) {
-    const int32_t id = N < 0 ? 0 : N;
-    curve->link1_low = static_cast<uint16_t>(id & 0xffff);
-    curve->link1_high = static_cast<int16_t>(id >> 16);
-    curve->link2_low = static_cast<uint16_t>(kPsurfaceTargetLink);
-    curve->link2_high = 0;
-}
-
 // The edge curve of the row rebuilt on surface N from its (u, v) curve
 // there. 0 with the pcurve, or -1.
 int rebuild_edge_curve(gco_data* slots, const edge_gap_row& row, int32_t N, double gap_tol, gco_pcurve** out) {
@@ -65,7 +57,7 @@ int rebuild_edge_curve(gco_data* slots, const edge_gap_row& row, int32_t N, doub
         if (result) free_pcurve(&result);
         return -1;
     }
-    link_target_to_surface(result, N);
+    set_pcurve_surface_link(result, N);
     *out = result;
     return 0;
 }

@@ -16,6 +16,7 @@
 #include "repair/constraints/constraint_sets.h"
 #include "repair/fixups/psurface_constraint_fix.h"
 #include "repair/fixups/psurface_identical_fix.h"
+#include "repair/fixups/psurface_sides.h"
 #include "repair/gap_rows.h"
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
@@ -138,6 +139,80 @@ TEST_F(PsurfIdentical, AClosedSurfaceSplitAlongItsSeamAndAnInteriorLineIsTrimmed
     EXPECT_NEAR(range[0], 0.5, 1e-9);
     EXPECT_NEAR(range[2], 1.0, 1e-9);
     EXPECT_EQ(psurface(s.surfaces[1])->uclosed, 0);
+}
+
+// Two copies of the open flat psurface S(u, v) = (u, v, 0) over [0, 2] x
+// [0, 1]: face 0 on x in [0, a], face 1 on [a, 2], sharing the line x = a;
+// the row of face 0's edge at x = 0 is made to name face 1's surface too, so
+// that the pair shares an interior line (form 5) and a boundary (form 1).
+class PsurfIdenticalOpen : public PsurfIdentical {
+protected:
+    void make(double a) {
+        const std::vector<GapPoint> net = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
+        const int32_t s0 = append_gap_psurface(&block_, 1, 1, 3, 2, net);
+        const int32_t s1 = append_gap_psurface(&block_, 1, 1, 3, 2, net);
+        const std::vector<GapPoint> pts = {{0, 0, 0}, {a, 0, 0}, {2, 0, 0}, {0, 1, 0}, {a, 1, 0}, {2, 1, 0}};
+        const int ends[7][2] = {{0, 1}, {1, 4}, {4, 3}, {3, 0}, {1, 2}, {2, 5}, {5, 4}};
+        std::vector<GapEdge> edges;
+        for (const auto& e : ends) edges.push_back({append_gap_line(&block_, pts[e[0]], pts[e[1]]), e[0], e[1]});
+        solid_ = append_gap_solid(&block_, pts, edges, {{s0, {1, 2, 3, 4}}, {s1, {5, 6, 7, -2}}}, 27);
+        pair(solid_, solid_.faces[0], solid_.faces[1]);
+        const int32_t left = row_of_edge(solid_.edges[3]);
+        ASSERT_GE(left, 0);
+        tables_.edges[left].surface_b = s1;
+        tables_.edges[left].form_b = 1;
+        const int32_t line = row_of_edge(solid_.edges[1]);
+        ASSERT_GE(line, 0);
+        ASSERT_EQ(tables_.edges[line].form_b, 5);
+    }
+    double u_end(int32_t surface) {
+        int32_t uc = 0, vc = 0;
+        double range[4];
+        psurface_param_range(psurface(surface), &uc, &vc, range);
+        return range[2];
+    }
+    TestSolid solid_;
+};
+
+TEST_F(PsurfIdenticalOpen, AnInteriorLineBeforeABoundarySplitsAnOpenSurfaceAtTheSnappedValue) {
+    make(1.0015);   // 0.00075 of the knot range from the knot at 1
+    ASSERT_EQ(fix_psurf_type10(ctx_, own_, 0.001), 0);
+    // The copies cover x in [0, 1] and [1, 2] (a B-spline form's trimmed
+    // knots start again at 0, so the corners tell where each one lies).
+    double c0[12], c1[12];
+    ASSERT_EQ(psurface_corner_points(psurface(solid_.surfaces[0]), c0), 0);
+    ASSERT_EQ(psurface_corner_points(psurface(solid_.surfaces[1]), c1), 0);
+    EXPECT_NEAR(c0[0], 0.0, 1e-9);
+    EXPECT_NEAR(c0[3], 1.0, 1e-9);
+    EXPECT_NEAR(c1[0], 1.0, 1e-9);
+    EXPECT_NEAR(c1[3], 2.0, 1e-9);
+    // The split line lies on the knot now, with its vertices.
+    const gco_edge* line = object<gco_edge>(block_, solid_.edges[1]);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, line->curvid), GCO_PCURVE);
+    const std::vector<double> p = samples(solid_.edges[1]);
+    for (int i = 0; i < 5; ++i) EXPECT_NEAR(p[3 * i], 1.0, 1e-12);
+    EXPECT_NEAR(p[1], 0.0, 1e-12);
+    EXPECT_NEAR(p[13], 1.0, 1e-12);
+    EXPECT_NEAR(vertex(line->vertid[0])->org[0], 1.0, 1e-12);
+    EXPECT_NEAR(vertex(line->vertid[1])->org[0], 1.0, 1e-12);
+}
+
+TEST_F(PsurfIdenticalOpen, ABoundaryBeforeAnInteriorLineLeavesAnOpenSurfaceWhole) {
+    make(1.0);
+    // Face 0's rows with the boundary edge first.
+    int32_t* rows = tables_.faces[own_].rows;
+    ASSERT_EQ(tables_.faces[own_].count, 4);
+    const int32_t r[4] = {rows[3], rows[0], rows[1], rows[2]};
+    for (int k = 0; k < 4; ++k) rows[k] = r[k];
+    const int32_t curve = object<gco_edge>(block_, solid_.edges[1])->curvid;
+    void* before = block_.gco_data[curve].entity;
+    ASSERT_EQ(fix_psurf_type10(ctx_, own_, 0.001), 0);
+    EXPECT_NEAR(u_end(solid_.surfaces[0]), 2.0, 1e-12);
+    EXPECT_NEAR(u_end(solid_.surfaces[1]), 2.0, 1e-12);
+    double c0[12];
+    ASSERT_EQ(psurface_corner_points(psurface(solid_.surfaces[0]), c0), 0);
+    EXPECT_NEAR(c0[3], 2.0, 1e-12);
+    EXPECT_EQ(block_.gco_data[curve].entity, before);
 }
 
 TEST_F(PsurfIdentical, ThePairDoesNotQualifyWithoutItsTwoTypeTenSets) {
