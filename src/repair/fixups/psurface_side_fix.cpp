@@ -145,35 +145,45 @@ void pair_params(std::vector<double>& a, bool a_ok, std::vector<double>& b, bool
     b = a;
 }
 
-// Projection of a vertex onto the target with its row updated (step 3 of
-// the edge curve fix). 0 or -1.
-int place_edge_vertex(gco_data* slots, int32_t c, vertex_gap_row& vr, gco_vertex* v, void* target, int32_t type,
-                      double* t, double* d) {
+// Where an end vertex of the edge goes (step 3 of the edge curve fix),
+// worked out without changing anything: a vertex held by the edge's curve
+// goes to its foot on the target; one held by two curves, one of them the
+// edge's, to their common point (when found) and is projected again; any
+// other stays. The parameter and distance on the target are those of the
+// final place. 0 or -1.
+struct vertex_placement {
+    double at[3];        // the place
+    double t = 0;        // its parameter on the target
+    double d = 0;        // its distance from the target (before a move onto it)
+    int end_field = 0;   // 1 set_end, 2 set_end2, 0 the row is left alone
+};
+
+int plan_edge_vertex(gco_data* slots, int32_t c, const vertex_gap_row& vr, const gco_vertex* v, void* target,
+                     int32_t type, vertex_placement* out) {
     double F[3];
-    if (closest_point_on_curve_by_type(target, type, v->org, F, t, d) != 0) return -1;
+    copy_xyz(v->org, out->at);
+    out->end_field = 0;
+    if (closest_point_on_curve_by_type(target, type, v->org, F, &out->t, &out->d) != 0) return -1;
     if (vr.ctype == 1 && vr.set_curve == c) {
-        v->org[0] = F[0];
-        v->org[1] = F[1];
-        v->org[2] = F[2];
-        *d = 0;
-        vr.set_end = *t;
+        copy_xyz(F, out->at);
+        out->end_field = 1;
     } else if (vr.ctype == 3 && (vr.set_curve == c || vr.set_curve2 == c)) {
         const int32_t t1 = slot_entity_type(slots, vr.set_curve), t2 = slot_entity_type(slots, vr.set_curve2);
         double X[3] = {F[0], F[1], F[2]}, p = 0;
         if (t1 != 0 && t2 != 0 &&
             intersect_curves_near_point(slots[vr.set_curve].entity, t1, slots[vr.set_curve2].entity, t2, X, 1e-9,
-                                        &p) == 0) {
-            v->org[0] = X[0];
-            v->org[1] = X[1];
-            v->org[2] = X[2];
-        }
-        if (closest_point_on_curve_by_type(target, type, v->org, F, t, d) != 0) return -1;
-        if (vr.set_curve == c)
-            vr.set_end = *t;
-        else
-            vr.set_end2 = *t;
+                                        &p) == 0)
+            copy_xyz(X, out->at);
+        if (closest_point_on_curve_by_type(target, type, out->at, F, &out->t, &out->d) != 0) return -1;
+        out->end_field = vr.set_curve == c ? 1 : 2;
     }
     return 0;
+}
+
+void apply_edge_vertex(const vertex_placement& plan, vertex_gap_row& vr, gco_vertex* v) {
+    copy_xyz(plan.at, v->org);
+    if (plan.end_field == 1) vr.set_end = plan.t;
+    if (plan.end_field == 2) vr.set_end2 = plan.t;
 }
 
 void* copy_target(void* target, int32_t type) {
@@ -264,19 +274,22 @@ int fix_psurf_edge_curve(gco_data* slots, const edge_gap_row& row, vertex_gap_ro
     const int32_t c = edge->curvid;
     if (tracing())
         log_info("psurf edge curve %d fix, vertices %d %d start\n", c, edge->vertid[0], edge->vertid[1]);
-    double t0 = 0, d0 = 0, t1 = 0, d1 = 0;
-    if (place_edge_vertex(slots, c, vertex_rows[row.start_vertex_row], v0, target, target_type, &t0, &d0) != 0)
+    // Both places are worked out first, so that a vertex too far from the
+    // target fails the fix with nothing moved.
+    vertex_placement plan0, plan1;
+    if (plan_edge_vertex(slots, c, vertex_rows[row.start_vertex_row], v0, target, target_type, &plan0) != 0)
         return -1;
     const bool closed = v1 == v0;
-    if (closed) {
-        t1 = t0;
-        d1 = d0;
-    } else if (place_edge_vertex(slots, c, vertex_rows[row.end_vertex_row], v1, target, target_type, &t1, &d1) !=
-               0) {
+    if (closed)
+        plan1 = plan0;
+    else if (plan_edge_vertex(slots, c, vertex_rows[row.end_vertex_row], v1, target, target_type, &plan1) != 0)
         return -1;
-    }
+    double t0 = plan0.t, d0 = plan0.d, t1 = plan1.t, d1 = plan1.d;
     const double limit = 0.01 / run_unit_scale();
     if (d0 > limit || d1 > limit) return -1;
+    if (target_type != GCO_CONIC && target_type != GCO_STRING && target_type != GCO_PCURVE) return -1;
+    apply_edge_vertex(plan0, vertex_rows[row.start_vertex_row], v0);
+    if (!closed) apply_edge_vertex(plan1, vertex_rows[row.end_vertex_row], v1);
     const int s = direction_sign;
     if (target_type == GCO_CONIC) {
         if (s > 0 && t1 < t0)

@@ -289,6 +289,32 @@ TEST_F(PsurfConstraintFix, ANetOfOneRowIsRefusedWithNothingMoved) {
     EXPECT_DOUBLE_EQ(vertex(object<gco_edge>(block_, w.edges[0])->vertid[0])->org[1], 0.0);
 }
 
+TEST_F(PsurfConstraintFix, ASideWhoseEdgeStopsShortOfItsCornersKeepsTheCornersOnTheTarget) {
+    // The psurface reaches from x = -0.5 to 1.5; its face only from 0 to 1.
+    const int32_t s = append_gap_psurface(&block_, 1, 1, 2, 2, {{-0.5, 0, 0}, {1.5, 0, 0}, {-0.5, 1, 0}, {1.5, 1, 0}});
+    const int32_t wall = append_gap_plane(&block_, {0, 0.005, 0}, {1, 0, 0}, {0, 0, 1});
+    const std::vector<GapPoint> pts = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {0, 0, -1}, {1, 0, -1}};
+    const int ends[7][2] = {{0, 1}, {1, 3}, {3, 2}, {2, 0}, {1, 5}, {5, 4}, {4, 0}};
+    std::vector<GapEdge> edges;
+    for (const auto& e : ends) edges.push_back({append_gap_line(&block_, pts[e[0]], pts[e[1]]), e[0], e[1]});
+    const TestSolid w = append_gap_solid(&block_, pts, edges, {{s, {1, 2, 3, 4}}, {wall, {-7, -6, -5, -1}}}, 27);
+    build(w);
+    const int32_t ps = set_of_face(w.faces[0]), wset = set_of_face(w.faces[1]);
+    add_constraint(ps, 7, wset, 3);
+    ASSERT_EQ(append_before(&sets_[ps], wset), 0);
+    trace_on("psurf_internal_");
+    ASSERT_EQ(fix_psurf_constraints(ctx_, ps, 0.001), 0);
+    EXPECT_NE(progress_.written().find("Psurf edge internal vertex point calcs required"), std::string::npos);
+    const gco_psurface* q = psurface(s);
+    EXPECT_NEAR(q->rows[0][0] + q->origin[0], -0.5, 1e-9);
+    EXPECT_NEAR(q->rows[0][1] + q->origin[1], 0.005, 1e-9);
+    EXPECT_NEAR(q->rows[0][4] + q->origin[0], 1.5, 1e-9);
+    EXPECT_NEAR(q->rows[0][4 + 1] + q->origin[1], 0.005, 1e-9);
+    const gco_edge* ab = object<gco_edge>(block_, w.edges[0]);
+    EXPECT_NEAR(vertex(ab->vertid[0])->org[1], 0.005, 1e-9);
+    EXPECT_NEAR(vertex(ab->vertid[1])->org[0], 1.0, 1e-9);
+}
+
 TEST_F(PsurfConstraintFix, ASetIndexOutsideTheSetsIsRefused) {
     const TestSolid sq = append_psurface_square(&block_);
     build(sq);

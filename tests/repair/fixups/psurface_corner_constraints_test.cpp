@@ -263,6 +263,53 @@ TEST_F(PsurfCorners, AVertexOnTheTargetAlreadyHeldByAnotherCurveIsHeldByBoth) {
     EXPECT_DOUBLE_EQ(vertex_of_row(row.start_vertex_row)->org[0], 0.0);
 }
 
+TEST_F(PsurfCorners, AVertexOnTheNeighbourHeldByACurveAlongTheTargetNearItsEndKeepsItsPlace) {
+    const int32_t r = square_ab_row();
+    ASSERT_GE(r, 0);
+    const int32_t floor = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    // A is held by a curve running along x into it, the target runs beside
+    // that curve 0.002 away and starts at A's side.
+    const int32_t along = append_gap_line(&block_, {-1, 0, 0}, {0, 0, 0});
+    void* target = line({0, 0.002, 0}, {1, 0.002, 0});
+    int32_t type = GCO_STRING;
+    const edge_gap_row row = tables_.edges[r];
+    vertex_gap_row& a = tables_.vertices[row.start_vertex_row];
+    a.ctype = 1;
+    a.set_curve = along;
+    ASSERT_EQ(fix_psurf_edge_vertex_constraints(block_.gco_data, row, tables_.vertices, tables_.vertex_count, &target,
+                                                &type, floor, 0.001),
+              0);
+    const gco_vertex* A = vertex_of_row(row.start_vertex_row);
+    EXPECT_NEAR(A->org[0], 0.0, 1e-12);
+    EXPECT_NEAR(A->org[1], 0.0, 1e-12);
+    EXPECT_EQ(a.ctype, 3);
+    EXPECT_EQ(a.set_curve, along);
+    EXPECT_EQ(a.set_curve2, object<gco_edge>(block_, row.edge)->curvid);
+    EXPECT_NEAR(a.set_end2, 0.0, 1e-12);
+    // B was free and moved onto the target.
+    EXPECT_NEAR(vertex_of_row(row.end_vertex_row)->org[1], 0.002, 1e-12);
+}
+
+TEST_F(PsurfCorners, AVertexOffTheNeighbourHeldByACurveAlongTheTargetStopsThePlacement) {
+    const int32_t r = square_ab_row();
+    ASSERT_GE(r, 0);
+    const int32_t above = append_gap_plane(&block_, {0, 0, 0.5}, {1, 0, 0}, {0, 1, 0});
+    const int32_t along = append_gap_line(&block_, {-1, 0, 0}, {0, 0, 0});
+    void* target = line({0, 0.002, 0}, {1, 0.002, 0});
+    int32_t type = GCO_STRING;
+    const edge_gap_row row = tables_.edges[r];
+    tables_.vertices[row.start_vertex_row].ctype = 1;
+    tables_.vertices[row.start_vertex_row].set_curve = along;
+    trace_on("corner_poor_");
+    EXPECT_EQ(fix_psurf_edge_vertex_constraints(block_.gco_data, row, tables_.vertices, tables_.vertex_count, &target,
+                                                &type, above, 0.001),
+              -1);
+    EXPECT_EQ(tables_.vertices[row.start_vertex_row].ctype, 1);
+    EXPECT_EQ(tables_.vertices[row.end_vertex_row].ctype, 0);   // left unhandled
+    EXPECT_DOUBLE_EQ(vertex_of_row(row.end_vertex_row)->org[1], 0.0);
+    EXPECT_NE(progress_.written().find("poor solution"), std::string::npos);
+}
+
 TEST_F(PsurfCorners, ARowWhoseVertexRowsDoNotExistIsRefused) {
     const int32_t r = square_ab_row();
     ASSERT_GE(r, 0);

@@ -71,6 +71,19 @@ TEST_F(PsurfSideFix, AnEdgeVertexTwoHundredthsFromTheTargetFailsBeforeTheCurveIs
     EXPECT_EQ(block_.gco_data[curve].entity, before);
     EXPECT_EQ(slot_entity_type(block_.gco_data, curve), GCO_STRING);
     EXPECT_DOUBLE_EQ(vertex_of_row(tables_.edges[r].start_vertex_row)->org[1], 0.0);
+    // Held by the edge's curve, the start vertex would go onto the target;
+    // the end vertex's distance fails the fix first, with neither moved.
+    vertex_gap_row& start = tables_.vertices[tables_.edges[r].start_vertex_row];
+    start.ctype = 1;
+    start.set_curve = curve;
+    start.set_end = 0;
+    EXPECT_EQ(fix_psurf_edge_curve(block_.gco_data, tables_.edges[r], tables_.vertices, tables_.vertex_count,
+                                   line({-1, 0.02, 0}, {2, 0.02, 0}), GCO_STRING, 1),
+              -1);
+    EXPECT_DOUBLE_EQ(vertex_of_row(tables_.edges[r].start_vertex_row)->org[1], 0.0);
+    EXPECT_DOUBLE_EQ(start.set_end, 0.0);
+    EXPECT_EQ(block_.gco_data[curve].entity, before);
+    start.ctype = 0;
     // At 0.008 the curve is replaced.
     EXPECT_EQ(fix_psurf_edge_curve(block_.gco_data, tables_.edges[r], tables_.vertices, tables_.vertex_count,
                                    line({-1, 0.008, 0}, {2, 0.008, 0}), GCO_STRING, 1),
