@@ -147,7 +147,7 @@ TEST_F(PsurfIdentical, AClosedSurfaceSplitAlongItsSeamAndAnInteriorLineIsTrimmed
 // that the pair shares an interior line (form 5) and a boundary (form 1).
 class PsurfIdenticalOpen : public PsurfIdentical {
 protected:
-    void make(double a) {
+    void make(double a, bool with_boundary = true) {
         const std::vector<GapPoint> net = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}};
         const int32_t s0 = append_gap_psurface(&block_, 1, 1, 3, 2, net);
         const int32_t s1 = append_gap_psurface(&block_, 1, 1, 3, 2, net);
@@ -159,8 +159,10 @@ protected:
         pair(solid_, solid_.faces[0], solid_.faces[1]);
         const int32_t left = row_of_edge(solid_.edges[3]);
         ASSERT_GE(left, 0);
-        tables_.edges[left].surface_b = s1;
-        tables_.edges[left].form_b = 1;
+        if (with_boundary) {
+            tables_.edges[left].surface_b = s1;
+            tables_.edges[left].form_b = 1;
+        }
         const int32_t line = row_of_edge(solid_.edges[1]);
         ASSERT_GE(line, 0);
         ASSERT_EQ(tables_.edges[line].form_b, 5);
@@ -213,6 +215,41 @@ TEST_F(PsurfIdenticalOpen, ABoundaryBeforeAnInteriorLineLeavesAnOpenSurfaceWhole
     ASSERT_EQ(psurface_corner_points(psurface(solid_.surfaces[0]), c0), 0);
     EXPECT_NEAR(c0[3], 2.0, 1e-12);
     EXPECT_EQ(block_.gco_data[curve].entity, before);
+}
+
+TEST_F(PsurfIdenticalOpen, OneSharedInteriorLineBecomesTheIsoLineAtItsIsoValue) {
+    make(1.25, false);
+    const int32_t row = row_of_edge(solid_.edges[1]);
+    ASSERT_NEAR(tables_.edges[row].iso_a, 1.25, 1e-9);
+    ASSERT_EQ(fix_psurf_type10(ctx_, own_, 0.001), 0);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, object<gco_edge>(block_, solid_.edges[1])->curvid), GCO_PCURVE);
+    const std::vector<double> p = samples(solid_.edges[1]);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(p[3 * i], 1.25, 1e-9);
+        EXPECT_NEAR(p[3 * i + 1], 0.25 * i, 1e-9);
+    }
+    // Nothing is trimmed for a single edge.
+    EXPECT_NEAR(u_end(solid_.surfaces[0]), 2.0, 1e-12);
+}
+
+TEST_F(PsurfIdenticalOpen, AVertexHeldByACurveAlongTheIsoLineMovesToTheirCrossing) {
+    make(1.0, false);
+    const int32_t row = row_of_edge(solid_.edges[1]);
+    const int32_t vr = tables_.edges[row].start_vertex_row;
+    // A curve running nearly along the line x = 1, crossing it at y = 0.0004.
+    const int32_t along = append_gap_line(&block_, {1.001, -0.9996, 0}, {0.999, 1.0004, 0});
+    tables_.vertices[vr].ctype = 1;
+    tables_.vertices[vr].set_curve = along;
+    ASSERT_EQ(fix_psurf_type10_edge(block_.gco_data, solid_.surfaces[0], row, 1, 1.0, tables_.edges,
+                                    tables_.edge_count, tables_.vertices, tables_.vertex_count),
+              0);
+    const gco_vertex* v = vertex(tables_.vertices[vr].vertex);
+    EXPECT_NEAR(v->org[0], 1.0, 1e-9);
+    EXPECT_NEAR(v->org[1], 0.0004, 1e-9);
+    EXPECT_EQ(tables_.vertices[vr].ctype, 3);
+    EXPECT_EQ(tables_.vertices[vr].set_curve, along);
+    EXPECT_EQ(tables_.vertices[vr].set_curve2, object<gco_edge>(block_, solid_.edges[1])->curvid);
+    EXPECT_DOUBLE_EQ(tables_.vertices[vr].set_end2, 0.0);
 }
 
 TEST_F(PsurfIdentical, ThePairDoesNotQualifyWithoutItsTwoTypeTenSets) {
