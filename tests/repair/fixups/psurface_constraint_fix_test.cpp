@@ -244,6 +244,31 @@ TEST_F(PsurfConstraintFix, ASideAlongAPlaneNeighbourIsMovedIntoThePlane) {
         }
 }
 
+TEST_F(PsurfConstraintFix, AnUnclassifiedConstraintBendsTheSideOntoTheEdgeRebuiltOnTheNeighbour) {
+    const TestSolid w = append_psurface_square_with_wall(&block_, 0.004);
+    build(w);
+    const int32_t ps = set_of_face(w.faces[0]), wall = set_of_face(w.faces[1]);
+    add_constraint(ps, 0, wall, 3);
+    ASSERT_EQ(append_before(&sets_[ps], wall), 0);
+    ASSERT_EQ(fix_psurf_constraints(ctx_, ps, 0.001), 0);
+    // The edge AB rebuilt on the wall lies at y = 0.004: the side follows it.
+    const gco_psurface* s = psurface(w.surfaces[0]);
+    EXPECT_NEAR(s->rows[0][1] + s->origin[1], 0.004, 1e-6);
+    EXPECT_NEAR(s->rows[0][4 + 1] + s->origin[1], 0.004, 1e-6);
+    EXPECT_NEAR(s->rows[1][1] + s->origin[1], 1.0, 1e-12);
+    const gco_edge* ab = object<gco_edge>(block_, w.edges[0]);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, ab->curvid), GCO_PCURVE);
+    const double t[3] = {0, 0.5, 1};
+    double p[9];
+    ASSERT_EQ(eval_gco_curve(block_.gco_data, ab->curvid, 3, t, 1, p), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(p[3 * i + 1], 0.004, 1e-6);
+        EXPECT_NEAR(p[3 * i + 2], 0.0, 1e-6);
+    }
+    EXPECT_NEAR(p[0], 0.0, 1e-6);
+    EXPECT_NEAR(p[6], 1.0, 1e-6);
+}
+
 TEST_F(PsurfConstraintFix, ARepeatedPlaneConstraintOnAFixedSideKeepsTheFirstTarget) {
     const TestSolid w = append_psurface_square_with_wall(&block_, 0.005);
     build(w);
