@@ -340,6 +340,26 @@ TEST_F(PsurfConstraintFix, ASideWhoseEdgeStopsShortOfItsCornersKeepsTheCornersOn
     EXPECT_NEAR(vertex(ab->vertid[1])->org[0], 1.0, 1e-9);
 }
 
+TEST_F(PsurfConstraintFix, ARepeatedUnclassifiedConstraintOnAFixedSideKeepsTheFirstTarget) {
+    const TestSolid w = append_psurface_square_with_wall(&block_, 0.005);
+    build(w);
+    const int32_t ps = set_of_face(w.faces[0]), wall = set_of_face(w.faces[1]);
+    add_constraint(ps, 7, wall, 3);
+    // A second entry naming the same wall for the same side, unclassified.
+    surface_constraint c;
+    c.type = 0;
+    c.face_id = ps;
+    c.surf_gco_id = sets_[wall].surf_gco_id;
+    c.iso_type = 3;
+    ASSERT_EQ(insert_constraint(&sets_[ps], sets_[ps].nconstraint, c), 0);
+    ASSERT_EQ(append_before(&sets_[ps], wall), 0);
+    ASSERT_EQ(append_before(&sets_[ps], ps), 0);
+    trace_on("psurf_repeat0_");
+    ASSERT_EQ(fix_psurf_constraints(ctx_, ps, 0.001), 0);
+    EXPECT_NE(progress_.written().find("Error in psurf repeat edge constraint type 0"), std::string::npos);
+    EXPECT_NEAR(psurface(w.surfaces[0])->rows[0][1], 0.005, 1e-9);
+}
+
 TEST_F(PsurfConstraintFix, ASetIndexOutsideTheSetsIsRefused) {
     const TestSolid sq = append_psurface_square(&block_);
     build(sq);
