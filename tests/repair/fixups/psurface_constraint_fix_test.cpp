@@ -12,6 +12,8 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/pcurve_trim.h"
+#include "geometry/pcurve_edit.h"
 #include "geometry/solid_fix_debug.h"
 #include "repair/constraints/constraint_sets.h"
 #include "repair/fixups/psurface_constraint_fix.h"
@@ -358,6 +360,42 @@ TEST_F(PsurfConstraintFix, ARepeatedUnclassifiedConstraintOnAFixedSideKeepsTheFi
     ASSERT_EQ(fix_psurf_constraints(ctx_, ps, 0.001), 0);
     EXPECT_NE(progress_.written().find("Error in psurf repeat edge constraint type 0"), std::string::npos);
     EXPECT_NEAR(psurface(w.surfaces[0])->rows[0][1], 0.005, 1e-9);
+}
+
+TEST_F(PsurfConstraintFix, TheIsoCurveThroughTwoVerticesSpansThemAndNeedsThemOnOneLine) {
+    const int32_t big = append_gap_psurface(&block_, 1, 1, 2, 2, {{-1, -1, 0}, {2, -1, 0}, {-1, 2, 0}, {2, 2, 0}});
+    const TestSolid sq = append_psurface_square(&block_);
+    build(sq);
+    int32_t r = -1;
+    for (int32_t k = 0; k < tables_.edge_count; ++k)
+        if (tables_.edges[k].edge == sq.edges[0]) r = k;
+    ASSERT_GE(r, 0);
+    const edge_gap_row row = tables_.edges[r];
+    int32_t type = 0;
+    void* curve = nullptr;
+    // AB runs along v = 1/3 of the big surface (y = 0): direction 2 holds v.
+    ASSERT_EQ(psurf_iso_curve_through_vertices(block_.gco_data, big, 2, row.start_vertex_row, row.end_vertex_row,
+                                               tables_.vertices, tables_.vertex_count, &type, &curve),
+              0);
+    ASSERT_EQ(type, GCO_PCURVE);
+    gco_pcurve* c = static_cast<gco_pcurve*>(curve);
+    double s0 = 0, s1 = 0;
+    ASSERT_EQ(get_pcurve_extents(c, &s0, &s1), 0);
+    double ends[6];
+    ASSERT_EQ(pcurve_end_points(c, ends), 0);
+    EXPECT_NEAR(std::fmin(ends[0], ends[3]), 0.0, 1e-9);
+    EXPECT_NEAR(std::fmax(ends[0], ends[3]), 1.0, 1e-9);
+    EXPECT_NEAR(ends[1], 0.0, 1e-9);
+    free_pcurve(&c);
+    // Direction 1 holds u, which differs by a third of the range: refused.
+    curve = nullptr;
+    EXPECT_EQ(psurf_iso_curve_through_vertices(block_.gco_data, big, 1, row.start_vertex_row, row.end_vertex_row,
+                                               tables_.vertices, tables_.vertex_count, &type, &curve),
+              -1);
+    EXPECT_EQ(curve, nullptr);
+    EXPECT_EQ(psurf_iso_curve_through_vertices(block_.gco_data, big, 2, -1, row.end_vertex_row, tables_.vertices,
+                                               tables_.vertex_count, &type, &curve),
+              -1);
 }
 
 TEST_F(PsurfConstraintFix, ASetIndexOutsideTheSetsIsRefused) {
