@@ -197,6 +197,63 @@ TEST_F(SurfaceRedefinition, ConeSurfaceOfAFaceBecomesASurfaceOfRevolution) {
     EXPECT_EQ(slot_entity_type(block_.gco_data, s.surfaces[0]), GCO_SREVOLUTION);
 }
 
+// The cube's plane whose normal (uvec x vvec) points along +z (sense 1) or
+// -z (sense -1).
+int32_t z_plane(gco_block* block, const TestSolid& s, double sense) {
+    for (int32_t id : s.surfaces) {
+        const auto* p = static_cast<const gco_plane*>(block->gco_data[id].entity);
+        const double nz = p->uvec[0] * p->vvec[1] - p->uvec[1] * p->vvec[0];
+        if (nz * sense > 0.9) return id;
+    }
+    return -1;
+}
+
+TEST_F(SurfaceRedefinition, NearlyAxisPlaneNormalBecomesExact) {
+    const TestSolid s = append_test_cube(&block_, 2.5);
+    const int32_t top = z_plane(&block_, s, 1);
+    ASSERT_GE(top, 0);
+    auto* p = object<gco_plane>(top);
+    // A frame whose normal uvec x vvec is (1e-11, 0, 1).
+    const double u[3] = {1, 0, -1e-11}, v[3] = {0, 1, 0};
+    for (int i = 0; i < 3; ++i) {
+        p->uvec[i] = u[i];
+        p->vvec[i] = v[i];
+    }
+    EXPECT_EQ(redefine_solid_surfaces(&block_, s.solid, 1e-3), 0);
+    EXPECT_EQ(p->a, 0.0);
+    EXPECT_EQ(p->b, 0.0);
+    EXPECT_EQ(p->c, 1.0);
+    EXPECT_EQ(p->uvec[2], 0.0);
+    EXPECT_EQ(p->vvec[2], 0.0);
+}
+
+// The cube's planes of normal +z and -z put at heights 2.5 and z: one
+// cluster of opposite normals whose offsets meet.
+void coplanar_case(gco_block* block, const TestSolid& s, double z, double expected) {
+    const int32_t top = z_plane(block, s, 1), bottom = z_plane(block, s, -1);
+    ASSERT_GE(top, 0);
+    ASSERT_GE(bottom, 0);
+    auto* b = static_cast<gco_plane*>(block->gco_data[bottom].entity);
+    auto* t = static_cast<gco_plane*>(block->gco_data[top].entity);
+    t->org[2] = 2.5;
+    b->org[2] = z;
+    EXPECT_EQ(redefine_solid_surfaces(block, s.solid, 1e-3), 0);
+    EXPECT_NEAR(t->org[2], expected, 1e-12);
+    EXPECT_NEAR(b->org[2], expected, 1e-12);
+    EXPECT_NEAR(std::fabs(t->d), expected, 1e-12);
+    EXPECT_NEAR(std::fabs(b->d), expected, 1e-12);
+}
+
+TEST_F(SurfaceRedefinition, CoplanarPlanesWithinATenthOfTheToleranceShareTheRoundOffset) {
+    const TestSolid s = append_test_cube(&block_, 2.5);
+    coplanar_case(&block_, s, 2.500015, 2.5);
+}
+
+TEST_F(SurfaceRedefinition, CoplanarPlanesFartherApartShareTheirMeanOffset) {
+    const TestSolid s = append_test_cube(&block_, 2.5);
+    coplanar_case(&block_, s, 2.50004, 2.50002);
+}
+
 TEST_F(SurfaceRedefinition, NoSolidIsRefused) {
     const TestSolid s = append_test_cube(&block_, 1.0);
     EXPECT_EQ(redefine_solid_surfaces(&block_, s.faces[0], 1e-3), -1);
