@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,41 @@ TEST_F(ConstraintClusters, ExactFilletedSolidNeedsNoFix) {
     const std::string log = progress_.written();
     EXPECT_NE(log.find("Automatic Yippee - no fix needed\n"), std::string::npos) << log;
     EXPECT_EQ(log.find("Constrain surface"), std::string::npos) << log;
+}
+
+// The largest gap of the edges built tangent.
+double largest_tangent_gap(const gap_tables& t, const FixtureSolid& f) {
+    double g = 0;
+    for (int32_t k = 0; k < t.edge_count; ++k)
+        for (int32_t e : f.tangent_edges)
+            if (t.edges[k].edge == e)
+                g = std::fmax(g, std::fmax(t.edges[k].surface_gap, std::fmax(t.edges[k].gap_a, t.edges[k].gap_b)));
+    return g;
+}
+
+TEST_F(ConstraintClusters, PerturbedBossIsResolvedAgainstItsFillet) {
+    const FixtureSolid f = append_boss_plate(&block_, 10, 2, 3, 4, 1);
+    // The boss side's axis moved off the fillet ring's by 0.0003.
+    auto* side = static_cast<gco_srevolution*>(block_.gco_data[f.solid.surfaces[7]].entity);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, f.solid.surfaces[7]), GCO_SREVOLUTION);
+    side->axis->sections[0].points[0] += 0.0003;
+    side->axis->sections[0].points[3] += 0.0003;
+    if (side->cache) free_srev_eval_cache(&side->cache);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    const double before = largest_tangent_gap(tables_, f);
+    EXPECT_GT(before, 1e-4);
+    EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
+    const std::string log = progress_.written();
+    EXPECT_NE(log.find("Constrain surface"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Automatic Yippee"), std::string::npos) << log;
+    EXPECT_NE(log.find("Yippee\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Whoops"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Rats"), std::string::npos) << log;
+    free_gap_tables(&tables_);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    const double after = largest_tangent_gap(tables_, f);
+    std::printf("boss: largest tangent edge gap %.3g before, %.3g after\n", before, after);
+    EXPECT_LT(after, 1e-6);
 }
 
 TEST_F(ConstraintClusters, MissingTablesAreNoWork) {
