@@ -62,16 +62,42 @@ void set_frame_column(gco_conic* c, int k, const double v[3]) {
     for (int i = 0; i < 3; ++i) c->orient[i][k] = v[i];
 }
 
-// A new frame of the conic with normal n: in-plane x kept as nearly as the
-// new normal allows. false, conic unchanged, when a cross product fails.
-bool reframe_conic(gco_conic* conic, const double n[3], double tol) {
-    double x[3], y[3], nx[3];
+// The conic's centre in model space: its vertex is held in the conic's own
+// axes, so the model point is orient times vertex.
+void conic_model_centre(const gco_conic* c, double out[3]) {
+    const double v[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+    for (int i = 0; i < 3; ++i) out[i] = c->orient[i][0] * v[0] + c->orient[i][1] * v[1] + c->orient[i][2] * v[2];
+}
+
+// Stores the model-space centre in the conic's own axes (the transpose of
+// its orthonormal frame).
+void set_conic_model_centre(gco_conic* c, const double centre[3]) {
+    double v[3];
+    for (int k = 0; k < 3; ++k)
+        v[k] = c->orient[0][k] * centre[0] + c->orient[1][k] * centre[1] + c->orient[2][k] * centre[2];
+    c->vertex.x = v[0];
+    c->vertex.y = v[1];
+    c->vertex.z = v[2];
+}
+
+// A new orthonormal frame of the conic with normal n (unit), its in-plane x
+// kept as nearly as the new normal allows, its y on the side of the old y
+// (so the conic keeps its sense of running) and its model-space centre kept
+// at centre. false, conic unchanged, when a cross product fails.
+bool reframe_conic(gco_conic* conic, const double n[3], const double centre[3], double tol) {
+    double x[3], y[3], nx[3], old_y[3];
     frame_column(conic, 0, x);
+    frame_column(conic, 1, old_y);
     if (unit_cross_product(n, x, y, tol) != 0) return false;
+    if (dot3(y, old_y) < 0)
+        for (double& v : y) v = -v;
     if (unit_cross_product(y, n, nx, tol) != 0) return false;
+    if (dot3(nx, x) < 0)
+        for (double& v : nx) v = -v;
     set_frame_column(conic, 0, nx);
     set_frame_column(conic, 1, y);
     set_frame_column(conic, 2, n);
+    set_conic_model_centre(conic, centre);
     return true;
 }
 
@@ -332,14 +358,21 @@ int snap_srev_geometry(gco_block* block, int32_t srev_id, double t, double c) {
 
     if (gen->kind == GCO_CONIC) {
         auto* conic = static_cast<gco_conic*>(gen->object);
+        const gco_conic saved = *conic;
+        double centre[3];
+        conic_model_centre(conic, centre);
         const double limit = conic->hmajor > 0 ? a / conic->hmajor : a;
         for (int i = 0; i < 3; ++i)
             for (int k = 0; k < 3; ++k)
                 if (std::fabs(conic->orient[i][k]) < limit) conic->orient[i][k] = 0;
+        // The snapped frame made orthonormal again about its normal, the
+        // centre kept in place.
         double n[3];
         frame_column(conic, 2, n);
-        if (normalise_vector(n) != 0) return 0;
-        const double centre[3] = {conic->vertex.x, conic->vertex.y, conic->vertex.z};
+        if (normalise_vector(n) != 0 || !reframe_conic(conic, n, centre, c)) {
+            *conic = saved;
+            return 0;
+        }
         const double F = (P0[0] - centre[0]) * n[0] + (P0[1] - centre[1]) * n[1] + (P0[2] - centre[2]) * n[2];
         const double E = (P1[0] - centre[0]) * n[0] + (P1[1] - centre[1]) * n[1] + (P1[2] - centre[2]) * n[2];
         if (std::fabs(F) < a && std::fabs(E) < a) {
@@ -348,15 +381,10 @@ int snap_srev_geometry(gco_block* block, int32_t srev_id, double t, double c) {
             const double A[3] = {P1[0] - P0[0], P1[1] - P0[1], P1[2] - P0[2]};
             double w[3], nn[3];
             if (unit_cross_product(A, n, w, c) != 0 || unit_cross_product(w, A, nn, c) != 0) return 0;
-            gco_conic saved = *conic;
-            if (!reframe_conic(conic, nn, c)) {
-                *conic = saved;
-                return 0;
-            }
             const double off = (centre[0] - P0[0]) * nn[0] + (centre[1] - P0[1]) * nn[1] + (centre[2] - P0[2]) * nn[2];
-            conic->vertex.x -= off * nn[0];
-            conic->vertex.y -= off * nn[1];
-            conic->vertex.z -= off * nn[2];
+            const double moved[3] = {centre[0] - off * nn[0], centre[1] - off * nn[1], centre[2] - off * nn[2]};
+            const gco_conic before = *conic;
+            if (!reframe_conic(conic, nn, moved, c)) *conic = before;
         } else if (std::fabs(F) < a) {
             for (int i = 0; i < 3; ++i) P0[i] -= F * n[i];
         } else if (std::fabs(E) < a) {
@@ -405,8 +433,10 @@ int square_tcyl_conic_generator(gco_block* block, int32_t tcyl_id, double t, dou
     if (!(t > std::sqrt(1.0 - cosine * cosine) * conic->hmajor)) return 0;
     const double s = cosine < 0 ? -1.0 : 1.0;
     const double nn[3] = {s * D[0], s * D[1], s * D[2]};
+    double centre[3];
+    conic_model_centre(conic, centre);
     gco_conic saved = *conic;
-    if (!reframe_conic(conic, nn, c))
+    if (!reframe_conic(conic, nn, centre, c))
         *conic = saved;
     else if (tcyl->cache)
         free_tcyl_eval_cache(&tcyl->cache);

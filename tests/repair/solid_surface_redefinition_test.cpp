@@ -94,15 +94,47 @@ TEST_F(SurfaceRedefinition, SrevGeneratorAlreadyInItsPlaneIsLeft) {
     EXPECT_EQ(gen->sections[0].points[3], 1.5);
 }
 
+TEST_F(SurfaceRedefinition, SrevConicGeneratorHoldingTheAxisIsMadeExactlyPerpendicular) {
+    // An arc about (2, 0, 0.5) in a plane that holds the z axis but for a
+    // tilt of 1e-4.
+    const double e = 1e-4;
+    gco_conic* arc = make_test_arc({2, 0, 0.5}, {1, 0, 0}, {0, std::sin(e), std::cos(e)}, 0.5, 0, M_PI);
+    const int32_t id = append_test_entity(&block_, GCO_SREVOLUTION, make_arc_srev({0, 0, 0}, {0, 0, 1}, arc, 0, 2 * M_PI));
+    EXPECT_EQ(snap_srev_geometry(&block_, id, 0.1, 0.01), 0);
+    const auto* conic = static_cast<const gco_conic*>(object<gco_srevolution>(id)->generator->object);
+    EXPECT_EQ(conic->orient[2][2], 0.0);   // the normal has no part along the axis
+    const double n[3] = {conic->orient[0][2], conic->orient[1][2], conic->orient[2][2]};
+    EXPECT_NEAR(n[0] * n[0] + n[1] * n[1], 1.0, 1e-15);
+    // The model-space centre (orient times the vertex, held in the conic's
+    // own axes) stays where it was, on the new plane.
+    const double v[3] = {conic->vertex.x, conic->vertex.y, conic->vertex.z};
+    double centre[3];
+    for (int i = 0; i < 3; ++i)
+        centre[i] = conic->orient[i][0] * v[0] + conic->orient[i][1] * v[1] + conic->orient[i][2] * v[2];
+    EXPECT_NEAR(centre[0], 2.0, 1e-12);
+    EXPECT_NEAR(centre[1], 0.0, 1e-12);
+    EXPECT_NEAR(centre[2], 0.5, 1e-12);
+    EXPECT_NEAR(centre[0] * n[0] + centre[1] * n[1], 0.0, 1e-15);
+    // The axis is left alone.
+    const double* A = object<gco_srevolution>(id)->axis->sections[0].points;
+    EXPECT_EQ(std::vector<double>(A, A + 6), std::vector<double>({0, 0, 0, 0, 0, 1}));
+}
+
 TEST_F(SurfaceRedefinition, TcylConicGeneratorBarelyTiltedIsSquaredToTheDirectrix) {
     const double e = 1e-5;
-    gco_conic* arc = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, std::cos(e), std::sin(e)}, 2, 0, 2 * M_PI);
+    gco_conic* arc = make_test_arc({1, 2, 3}, {1, 0, 0}, {0, std::cos(e), std::sin(e)}, 2, 0, 2 * M_PI);
     const int32_t id = append_test_entity(&block_, GCO_TCYLINDER, make_arc_tcyl(arc, {0, 0, 0}, {0, 0, 5}, 0, 1));
     EXPECT_EQ(square_tcyl_conic_generator(&block_, id, 1e-4, 1e-5), 0);
     auto* conic = static_cast<gco_conic*>(object<gco_tcylinder>(id)->generator->object);
     EXPECT_EQ(conic->orient[0][2], 0.0);
     EXPECT_EQ(conic->orient[1][2], 0.0);
     EXPECT_EQ(conic->orient[2][2], 1.0);
+    // The rim keeps its centre in model space.
+    const double v[3] = {conic->vertex.x, conic->vertex.y, conic->vertex.z};
+    const double expected[3] = {1, 2, 3};
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(conic->orient[i][0] * v[0] + conic->orient[i][1] * v[1] + conic->orient[i][2] * v[2], expected[i],
+                    1e-14);
 }
 
 TEST_F(SurfaceRedefinition, TcylConicGeneratorTiltedBeyondTheToleranceStays) {
@@ -288,6 +320,44 @@ TEST_F(SurfaceRedefinition, SolidOfOneFaceIsRedefined) {
     redefine_solid_surfaces(&block_, s.solid, 1e-3);
     EXPECT_EQ(slot_entity_type(block_.gco_data, s.surfaces[0]), GCO_SREVOLUTION);
     EXPECT_EQ(slot_entity_type(block_.gco_data, s.surfaces[1]), GCO_PLANE);
+}
+
+// Puts the cube's first face on a cylinder of revolution whose face loop is
+// the (u, v) rectangle [u0, u1] x [0, 1]; the srev's id.
+int32_t srev_face_with_box(gco_block* block, const TestSolid& s, double u0, double u1) {
+    gco_srevolution* srev = make_line_srev({0, 0, 0}, {0, 0, 1}, {1, 0, 0}, {1, 0, 1}, 0, 2 * M_PI);
+    if (!srev || replace_gco_entity(block->gco_data, s.surfaces[0], GCO_SREVOLUTION, srev) != 0) return -1;
+    auto* face = static_cast<gco_face*>(block->gco_data[s.faces[0]].entity);
+    const double corners[5][2] = {{u0, 0}, {u1, 0}, {u1, 1}, {u0, 1}, {u0, 0}};
+    const double origin[3] = {0, 0, 0};
+    const double knots[2] = {0, 1};
+    for (int i = 0; i < face_entry_count(face) && i < 4; ++i) {
+        if (face->curvelist[i]) free_pcurve(&face->curvelist[i]);
+        const double pts[8] = {corners[i][0], corners[i][1], 0, 1, corners[i + 1][0], corners[i + 1][1], 0, 1};
+        face->curvelist[i] = create_pcurve(702, 1, 2, pts, knots, origin, 0, nullptr, 0, 0, 0, 0, 1);
+    }
+    return s.surfaces[0];
+}
+
+TEST_F(SurfaceRedefinition, SrevFaceInsideTheURangeIsNotTrimmed) {
+    const TestSolid s = append_test_cube(&block_, 1.0);
+    const int32_t id = srev_face_with_box(&block_, s, 0.2, 0.8);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(trim_srev_to_face(&block_, s.faces[0]), 0);
+    // u runs along the generator: its end stays.
+    const auto* gen = static_cast<const gco_string*>(object<gco_srevolution>(id)->generator->object);
+    EXPECT_EQ(gen->sections[0].points[5], 1.0);
+}
+
+TEST_F(SurfaceRedefinition, SrevFaceReachingTheURangeStartIsTrimmed) {
+    const TestSolid s = append_test_cube(&block_, 1.0);
+    const int32_t id = srev_face_with_box(&block_, s, 0.0, 0.8);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(trim_srev_to_face(&block_, s.faces[0]), 0);
+    // u runs along the generator: it now ends at 0.8 of its length.
+    const auto* gen = static_cast<const gco_string*>(object<gco_srevolution>(id)->generator->object);
+    EXPECT_NEAR(gen->sections[0].points[5], 0.8, 1e-12);
+    EXPECT_EQ(gen->sections[0].points[2], 0.0);
 }
 
 TEST_F(SurfaceRedefinition, SrevTrimRefusesOtherSurfaces) {

@@ -185,6 +185,14 @@ TEST_F(ConstraintClusters, ClusterThatCannotBeOrderedEndsWithTheDumpAndIsNotSolv
     free_constraint_sets(sets, 2);
 }
 
+TEST_F(ConstraintClusters, ExactFilletedSolidWritesNothingWithoutTheDebugSwitch) {
+    fix_solid_debug = 0;
+    const FixtureSolid f = append_boss_plate(&block_, 10, 2, 3, 4, 1);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
+    EXPECT_EQ(progress_.written().find("Yippee"), std::string::npos);
+}
+
 TEST_F(ConstraintClusters, BadClusterIndicesAreRefused) {
     const int32_t p0 = append_test_entity(&block_, GCO_PLANE, make_test_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     surface_constraint_set* sets = create_constraint_sets(1, &p0);
