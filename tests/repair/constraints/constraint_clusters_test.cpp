@@ -14,6 +14,7 @@
 #include "base/run_options.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/solid_fix_debug.h"
@@ -130,6 +131,25 @@ TEST_F(ConstraintClusters, PerturbedBossIsResolvedAgainstItsFillet) {
     const double after = largest_tangent_gap(tables_, f);
     std::printf("boss: largest tangent edge gap %.3g before, %.3g after\n", before, after);
     EXPECT_LT(after, 1e-6);
+}
+
+TEST_F(ConstraintClusters, SolidOfOneFaceIsOneClusterLeftAlone) {
+    const TestSolid s = append_test_cube(&block_, 2.0);
+    static_cast<gco_brep*>(block_.gco_data[s.solid].entity)->nfaces[0] = 1;
+    build_gap_tables(&block_, s.solid, &tables_);
+    const std::vector<double> before = surface_numbers(s);
+    EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
+    EXPECT_EQ(surface_numbers(s), before);
+    EXPECT_EQ(progress_.written().find("Yippee"), std::string::npos);
+}
+
+TEST_F(ConstraintClusters, FacesThatLostTheirSurfacesAreNoNeighbours) {
+    const FixtureSolid f = append_boss_plate(&block_, 10, 2, 3, 4, 1);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    // The fillet ring's and the boss top's faces name no surface any more.
+    static_cast<gco_face*>(block_.gco_data[f.solid.faces[6]].entity)->surfid = -3;
+    static_cast<gco_face*>(block_.gco_data[f.solid.faces[8]].entity)->surfid = block_.num_ents + 10;
+    EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
 }
 
 TEST_F(ConstraintClusters, MissingTablesAreNoWork) {
