@@ -279,6 +279,24 @@ TEST_F(CurveFit, FitOntoAPairOfParallelSurfacesFarFromTheCurveEnds) {
     if (fit != nullptr) free_pcurve(&fit);
 }
 
+TEST_F(CurveFit, FitOntoAPlaneAndATwistedPatchFarFromTheCurveSpendsItsBoundAndEnds) {
+    // A parabola that runs 100000 out along x, onto a tilted plane and a
+    // twisted 20 by 20 patch at degree 5 and tolerance 1e-5: every
+    // intersection search starts far outside the patch and is slow, so a
+    // bound of 2000 searches still let the fit run for 40 s under the fuzz
+    // build's instrumentation. At most 200 are made now; it ends with -1.
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vertex[3] = {0, 0, 0};
+    const int32_t p = append_test_entity(
+        &block_, GCO_CONIC, create_conic(208, vertex, 0.0, 18.0 / 256, -22103.0 / 256, -21607.0 / 256, frame));
+    const double tilt = 3585.0 / 256;
+    const int32_t plane = append_gap_plane(&block_, {0, 0, 291.0 / 256}, {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)});
+    const int32_t patch =
+        append_gap_psurface(&block_, 1, 1, 2, 2, {{-10, -10, 0}, {10, -10, -1}, {-10, 10, -1}, {10, 10, 0}});
+    gco_pcurve* fit = nullptr;
+    EXPECT_EQ(curve_to_bspline_fit(block_.gco_data, p, 5, 1, plane, patch, 1e-5, &fit), -1);
+    if (fit != nullptr) free_pcurve(&fit);
+}
+
 TEST_F(CurveFit, RefusesAPcurveWhoseKnotsFallBack) {
     const int32_t c = pcurve(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, {0, 0, 2, 1, 1});
     gco_pcurve* fit = nullptr;
