@@ -71,6 +71,26 @@ bool weights_positive(const gco_psurface* s) {
     return true;
 }
 
+// A direction's stored knots as the net operations need them: finite, not
+// falling, over a positive range, the ends repeated exactly p times and no
+// interior value more than p times.
+bool direction_knots_ok(const double* k, int32_t nk, int32_t p) {
+    if (k == nullptr || p < 1 || nk < p + 1) return false;
+    for (int32_t i = 0; i < nk; ++i) {
+        if (!std::isfinite(k[i])) return false;
+        if (i > 0 && k[i] < k[i - 1]) return false;
+    }
+    if (!(k[nk - 1] > k[0])) return false;
+    int32_t run = 1;
+    for (int32_t i = 1; i < nk; ++i) {
+        run = k[i] == k[i - 1] ? run + 1 : 1;
+        if (run > p) return false;
+    }
+    for (int32_t i = 1; i < p; ++i)
+        if (k[i] != k[0] || k[nk - 1 - i] != k[nk - 1]) return false;
+    return true;
+}
+
 // A new form 'n' psurface like s with the given degrees, counts, net and
 // knots; null when it cannot be made.
 gco_psurface* make_like(const gco_psurface* s, int32_t udeg, int32_t vdeg, int32_t nc, int32_t nr,
@@ -113,9 +133,21 @@ int insert_knots(gco_psurface** holder, bool along_u, const double* values, cons
     if (psurface_knot_view_init(s, false, &view) != 0) return -1;
     if (s->rational > 0 && !weights_positive(s)) return -1;
     const int32_t degree = along_u ? s->udegree : s->vdegree;
+    const double* own = along_u ? view.u : view.v;
+    const int32_t own_count = along_u ? view.nu : view.nv;
+    if (!direction_knots_ok(own, own_count, degree)) return -1;
     int64_t added = 0;
     for (int32_t i = 0; i < count; ++i) {
         if (mults[i] < 0 || mults[i] > degree || !std::isfinite(values[i])) return -1;
+        if (mults[i] == 0) continue;
+        // Inside the knot range, and no value more than degree times.
+        if (!(values[i] > own[0] && values[i] < own[own_count - 1])) return -1;
+        int64_t total = mults[i];
+        for (int32_t j = 0; j < own_count; ++j)
+            if (own[j] == values[i]) ++total;
+        for (int32_t j = 0; j < count; ++j)
+            if (j != i && values[j] == values[i]) total += mults[j];
+        if (total > degree) return -1;
         added += mults[i];
     }
     int32_t nc = s->ncols, nr = s->nrows;
@@ -188,6 +220,7 @@ int elevate_psurface_degree(gco_psurface* s, int32_t direction, int32_t incremen
     const int32_t p = along_u ? s->udegree : s->vdegree;
     const int32_t n = along_u ? s->ncols : s->nrows, lines = along_u ? s->nrows : s->ncols;
     if (p + increment > kMaxCount) return -1;
+    if (!direction_knots_ok(along_u ? view.u : view.v, n + p - 1, p)) return -1;
     std::vector<double> full(static_cast<size_t>(n + p + 1));
     if (full_knot_vector(p, n + p - 1, along_u ? view.u : view.v, full.data()) != 0) return -1;
     const bool rational = s->rational > 0;

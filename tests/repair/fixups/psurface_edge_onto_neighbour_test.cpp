@@ -72,6 +72,14 @@ TEST(PsurfaceKnots, InsertionKeepsTheSurfaceAndRefusesTooManyCopies) {
     const int32_t twice[2] = {2, 1}, thrice[1] = {3};
     EXPECT_EQ(insert_psurface_knots_u(&s, values, thrice, 1), -1);
     EXPECT_EQ(s, object<gco_psurface>(block, id));
+    // Outside the knot range (0 to 2), or more copies of one value than the
+    // degree once its own are counted: refused, the surface kept.
+    const double outside[1] = {2.5}, inner[1] = {1.0};
+    const int32_t one[1] = {1}, two[1] = {2};
+    EXPECT_EQ(insert_psurface_knots_u(&s, outside, one, 1), -1);
+    EXPECT_EQ(insert_psurface_knots_u(&s, inner, two, 1), -1);   // 1 is a knot already
+    EXPECT_EQ(s, object<gco_psurface>(block, id));
+    EXPECT_EQ(s->ncols, 4);
     ASSERT_EQ(insert_psurface_knots_u(&s, values, twice, 2), 0);
     block.gco_data[id].entity = s;
     EXPECT_EQ(s->ncols, 7);
