@@ -1,256 +1,473 @@
 // Surfaces of revolution re-solved against their neighbours, beside Open
-// CASCADE's shape healing:
-//   - ours: solve_srev_constraints on 200 clusters, each a cylinder of
-//     radius 2 about z from 0 to 5 (solved before) and a coaxial cylinder
-//     from 5 to 10 whose axis is moved by 0.0005 and radius by 0.0003 (a
-//     type 3 constraint), sharing a half-circle edge at z = 5 whose vertices
-//     are off by up to 0.0002: the perturbed cylinder's axis and generator
-//     move onto its neighbour's and the edge and vertices are refitted;
-//   - Open CASCADE: the same 200 pairs as cylindrical faces sewn into
-//     shells (BRepBuilderAPI_Sewing, tolerance 1e-3), healed with
+// CASCADE's shape healing, on the fixture solids scaled up:
+//   - the solids: 68 plates with a cylinder boss whose fillet ring is moved,
+//     68 shafts whose torus groove floor is moved and widened, and 8 boxes
+//     with filleted edges whose eight sphere corners are moved each its own
+//     way: 200
+//     perturbed revolution faces (axes moved by up to 0.0005, a groove's
+//     centre circle widened by up to 0.0003), each solid's perturbation
+//     its own;
+//   - ours: the constraint step of each solid (the tolerance-check tables,
+//     the cluster walk, the ordering, and the surface-of-revolution and
+//     plane solvers in the solution order);
+//   - Open CASCADE: the same solids built as Open CASCADE solids (planes
+//     and surfaces of revolution of the same generators, the same edge
+//     curves and vertices, shared edges, no parameter curves) healed with
 //     ShapeFix_Shape.
-// Before timing both run once: our largest edge gap (the shared edge
-// sampled at 11 points against both surfaces) must lie below the gap
-// tolerance 1e-6 and Open CASCADE's healed shapes must be valid
-// (BRepCheck_Analyzer); both largest gaps are printed (Open CASCADE's as the
-// largest edge tolerance it leaves). Faces per second are the solved
-// revolution faces (ours) and the healed faces (Open CASCADE) as items.
+// Before timing both run once and are checked: both sides describe the same
+// solids (every edge curve sampled on both sides within 1e-12, and the
+// largest gap before healing measured on both within 1e-9); after our solve
+// no solid failed and every edge lies on both its surfaces within the gap
+// tolerance 1e-6; Open CASCADE's healed plates and shafts are valid
+// (BRepCheck_Analyzer; its healed boxes are not, and are counted).
+// The largest remaining edge gap of both is printed: on both sides the
+// largest distance of an edge curve sample from the surfaces of its faces
+// (GeomAPI_ProjectPointOnSurf on Open CASCADE surfaces: ours rebuilt from
+// our solved surfaces), and Open CASCADE's largest edge tolerance. Faces per second are the perturbed revolution faces on both
+// sides (items).
 // Run pinned: taskset -c 3 srev_solver_bench --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
-#include <BRepBuilderAPI_MakeFace.hxx>
-#include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
-#include <Geom_CylindricalSurface.hxx>
+#include <GC_MakeSegment.hxx>
+#include <GeomAPI_ProjectPointOnSurf.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_SurfaceOfRevolution.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <ShapeFix_Shape.hxx>
+#include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopTools_ListIteratorOfListOfShape.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Shape.hxx>
-#include <gp_Ax3.hxx>
+#include <TopoDS_Edge.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Shell.hxx>
+#include <TopoDS_Solid.hxx>
+#include <TopoDS_Vertex.hxx>
+#include <TopoDS_Wire.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax2.hxx>
+#include <gp_Pln.hxx>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "base/run_options.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
+#include "gco/objects/generator.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
-#include "geometry/surface_inversion.h"
-#include "repair/constraints/constraint_sets.h"
+#include "repair/constraints/constraint_order.h"
+#include "repair/constraints/constraint_walk.h"
+#include "repair/constraints/plane_solver.h"
 #include "repair/constraints/srev_solver.h"
+#include "repair/gap_rows.h"
 #include "support/brep_test_solids.h"
-#include "support/constraint_test_surfaces.h"
+#include "support/fillet_fixture_solids.h"
 
 namespace {
 
-constexpr int kClusters = 200;
-constexpr double kPi = 3.141592653589793;
-constexpr double kGapTol = 1e-6;
+constexpr int kPlates = 68, kShafts = 68, kBoxes = 8;
+constexpr int kRevolutionFaces = kPlates + kShafts + 8 * kBoxes;  // the perturbed ones: 200
+constexpr double kGapTol = 1e-6, kHealTol = 1e-3;
 
-// The perturbation of cluster i: an axis offset, tilt and radius change.
+// The perturbation of solid i: an axis offset (at the axis's first point,
+// so also a tilt) and a widening.
 void perturbation(int i, double* dx, double* dy, double* dr) {
     const double a = 0.37 * i;
     *dx = 0.0005 * std::cos(a);
     *dy = 0.0005 * std::sin(a);
-    *dr = 0.0003 * std::cos(1.7 * a);
+    *dr = 0.0003 * (0.5 + 0.5 * std::cos(1.7 * a));
 }
 
-// Our side: the block, the tables and the sets of all the clusters.
-struct OurSide {
-    gco_block block{};
-    std::vector<int32_t> surfaces;
-    std::vector<std::vector<int32_t>> face_edges;
-    std::vector<face_edge_rows> faces;
-    std::vector<edge_gap_row> edges;
-    std::vector<vertex_gap_row> vertices;
-    surface_constraint_set* sets = nullptr;
+gco_srevolution* srev_at(gco_block& b, int32_t id) {
+    return slot_object<gco_srevolution>(b.gco_data, id, GCO_SREVOLUTION);
+}
 
-    ~OurSide() { clear(); }
-    void clear() {
-        if (sets) free_constraint_sets(sets, static_cast<int32_t>(surfaces.size()));
-        sets = nullptr;
-        for (face_edge_rows& f : faces) std::free(f.rows);
-        faces.clear();
-        free_gco_block(&block);
-        surfaces.clear();
-        face_edges.clear();
-        edges.clear();
-        vertices.clear();
-    }
-    int32_t vertex(const CPoint& p) {
-        gco_vertex* v = create_vertex(-1);
-        for (int k = 0; k < 3; ++k) v->org[k] = p[k];
-        vertices.push_back(vertex_gap_row{});
-        vertices.back().vertex = append_test_entity(&block, GCO_VERTEX, v);
-        return static_cast<int32_t>(vertices.size()) - 1;
-    }
-    void build() {
-        clear();
-        block = make_test_block(16 * kClusters);
-        for (int i = 0; i < kClusters; ++i) {
-            double dx, dy, dr;
-            perturbation(i, &dx, &dy, &dr);
-            const double x0 = 20.0 * i;
-            const int32_t nb = append_test_entity(
-                &block, GCO_SREVOLUTION,
-                make_line_srev({x0, 0, 0}, {x0, 0, 10}, {x0 + 2, 0, 0}, {x0 + 2, 0, 10}, 0, 2 * kPi));
-            const int32_t own = append_test_entity(
-                &block, GCO_SREVOLUTION,
-                make_line_srev({x0 + dx, dy, 5}, {x0 + dx, -dy, 10}, {x0 + 2 + dr, dy, 5}, {x0 + 2 + dr, -dy, 10}, 0,
-                               2 * kPi));
-            const int32_t arc = append_test_entity(
-                &block, GCO_CONIC, make_test_arc({x0, 0, 5.0001}, {1, 0, 0}, {0, 1, 0}, 2.0001, 0, kPi));
-            const int32_t v0 = vertex({x0 + 2.0002, 0, 5.0001}), v1 = vertex({x0 - 2.0001, 0.0001, 5.0002});
-            gco_edge* e = create_edge(-1);
-            e->curvid = arc;
-            e->vertid[0] = vertices[v0].vertex;
-            e->vertid[1] = vertices[v1].vertex;
-            edge_gap_row r;
-            r.edge = append_test_entity(&block, GCO_EDGE, e);
-            r.start_vertex_row = v0;
-            r.end_vertex_row = v1;
-            r.surface_a = own;
-            r.surface_b = nb;
-            edges.push_back(r);
-            surfaces.push_back(nb);
-            surfaces.push_back(own);
-            face_edges.push_back({static_cast<int32_t>(edges.size()) - 1});
-            face_edges.push_back({static_cast<int32_t>(edges.size()) - 1});
-        }
-        const int32_t n = static_cast<int32_t>(surfaces.size());
-        sets = create_constraint_sets(n, surfaces.data());
-        faces.assign(n, face_edge_rows{});
-        for (int32_t s = 0; s < n; ++s) {
-            allocate_constraint_set_arrays(&sets[s], 2);
-            faces[s].count = static_cast<int32_t>(face_edges[s].size());
-            faces[s].rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * faces[s].count));
-            for (int32_t k = 0; k < faces[s].count; ++k) faces[s].rows[k] = face_edges[s][k];
-            if (s % 2 == 1) {
-                surface_constraint c;
-                c.type = 3;
-                c.surf_gco_id = surfaces[s - 1];
-                c.face_id = s - 1;
-                insert_constraint(&sets[s], 0, c);
-                sets[s].fconstraint = 1;
-                append_before(&sets[s], s - 1);
-            }
-        }
-    }
-    srev_solve_context context() {
-        srev_solve_context ctx;
-        ctx.slots = block.gco_data;
-        ctx.sets = sets;
-        ctx.set_count = static_cast<int32_t>(surfaces.size());
-        ctx.faces = faces.data();
-        ctx.edges = edges.data();
-        ctx.edge_count = static_cast<int32_t>(edges.size());
-        ctx.vertices = vertices.data();
-        ctx.vertex_count = static_cast<int32_t>(vertices.size());
-        return ctx;
-    }
-    // Solves every perturbed cylinder; the number that failed.
-    int solve() {
-        const srev_solve_context ctx = context();
-        int failed = 0;
-        for (int32_t s = 1; s < ctx.set_count; s += 2)
-            if (solve_srev_constraints(ctx, s, kGapTol, 1e-4) != 0) ++failed;
-        return failed;
-    }
-    double surface_distance(int32_t surface, const double p[3]) {
-        double rec[9], uv[2] = {0, 0};
-        if (project_point_to_gco_surface(p, block.gco_data, surface, 1e-11, 0, 0, rec, uv) != 0) return 1e9;
-        return std::sqrt((p[0] - rec[0]) * (p[0] - rec[0]) + (p[1] - rec[1]) * (p[1] - rec[1]) +
-                         (p[2] - rec[2]) * (p[2] - rec[2]));
-    }
-    double largest_gap() {
-        double worst = 0;
-        for (const edge_gap_row& r : edges) {
-            const gco_edge* e = object<gco_edge>(block, r.edge);
-            for (int i = 0; i <= 10; ++i) {
-                const double t = i / 10.0;
-                double p[3];
-                if (eval_gco_curve(block.gco_data, e->curvid, 1, &t, 1, p) != 0) return 1e9;
-                worst = std::max({worst, surface_distance(r.surface_a, p), surface_distance(r.surface_b, p)});
-            }
-        }
-        return worst;
-    }
+void move_axis(gco_block& b, int32_t id, double dx, double dy) {
+    gco_srevolution* s = srev_at(b, id);
+    s->axis->sections[0].points[0] += dx;
+    s->axis->sections[0].points[1] += dy;
+    if (s->cache) free_srev_eval_cache(&s->cache);
+}
+
+// One fixture solid in its own block.
+struct Solid {
+    gco_block block{};
+    TestSolid solid;
 };
 
-// Open CASCADE's side: the pairs sewn into shells.
-std::vector<TopoDS_Shape> occt_shells() {
-    std::vector<TopoDS_Shape> out;
-    for (int i = 0; i < kClusters; ++i) {
+// The solids, perturbed.
+void build_solids(std::vector<Solid>* out) {
+    for (Solid& s : *out) free_gco_block(&s.block);
+    out->assign(kPlates + kShafts + kBoxes, Solid{});
+    int i = 0;
+    for (int k = 0; k < kPlates; ++k, ++i) {
+        Solid& s = (*out)[i];
+        s.block = make_test_block(64);
+        const FixtureSolid f = append_boss_plate(&s.block, 20, 4, 5, 10, 2);
         double dx, dy, dr;
         perturbation(i, &dx, &dy, &dr);
-        const double x0 = 20.0 * i;
-        Handle(Geom_CylindricalSurface) a = new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(x0, 0, 0), gp_Dir(0, 0, 1)), 2);
-        const gp_Dir tilt(0, -2 * dy, 5);
-        Handle(Geom_CylindricalSurface) b =
-            new Geom_CylindricalSurface(gp_Ax3(gp_Pnt(x0 + dx, dy, 5), tilt, gp_Dir(1, 0, 0)), 2 + dr);
-        BRepBuilderAPI_MakeFace fa(a, 0, kPi, 0, 5, 1e-7);
-        BRepBuilderAPI_MakeFace fb(b, 0, kPi, 0, 5, 1e-7);
-        BRepBuilderAPI_Sewing sewing(1e-3);
-        sewing.Add(fa.Face());
-        sewing.Add(fb.Face());
-        sewing.Perform();
-        out.push_back(sewing.SewedShape());
+        move_axis(s.block, f.solid.surfaces[6], dx, dy);  // the fillet ring
+        s.solid = f.solid;
     }
-    return out;
+    for (int k = 0; k < kShafts; ++k, ++i) {
+        Solid& s = (*out)[i];
+        s.block = make_test_block(64);
+        const FixtureSolid f = append_grooved_shaft(&s.block, 10, 10, 3, 7, 4);
+        double dx, dy, dr;
+        perturbation(i, &dx, &dy, &dr);
+        const int32_t groove = f.solid.surfaces[4];
+        move_axis(s.block, groove, dx, dy);
+        static_cast<gco_conic*>(srev_at(s.block, groove)->generator->object)->vertex.x += dr;
+        s.solid = f.solid;
+    }
+    for (int k = 0; k < kBoxes; ++k, ++i) {
+        Solid& s = (*out)[i];
+        s.block = make_test_block(128);
+        const FixtureSolid f = append_rounded_box(&s.block, 10, 2);
+        for (size_t j = 18; j < f.solid.surfaces.size(); ++j) {
+            double dx, dy, dr;
+            perturbation(i + static_cast<int>(j), &dx, &dy, &dr);
+            move_axis(s.block, f.solid.surfaces[j], dx, 0.6 * dy);
+        }
+        s.solid = f.solid;
+    }
 }
 
-double largest_tolerance(const std::vector<TopoDS_Shape>& shapes, bool* valid) {
+// Our constraint step of one solid: the summed solver statuses.
+int solve_solid(Solid& s, gap_tables* tables) {
+    if (build_gap_tables(&s.block, s.solid.solid, tables) < -2) return -1;
+    constraint_walk walk{};
+    if (begin_constraint_walk(&walk, &s.block, tables, kHealTol) != 0) {
+        end_constraint_walk(&walk);
+        return -1;
+    }
+    constraint_order order;
+    begin_constraint_order(&order, &s.block, walk.sets, tables->face_count);
+    srev_solve_context sctx;
+    sctx.slots = s.block.gco_data;
+    sctx.sets = walk.sets;
+    sctx.set_count = tables->face_count;
+    sctx.faces = tables->faces;
+    sctx.edges = tables->edges;
+    sctx.edge_count = tables->edge_count;
+    sctx.vertices = tables->vertices;
+    sctx.vertex_count = tables->vertex_count;
+    const plane_solve_context pctx = make_plane_solve_context(&s.block, tables, walk.sets);
+    std::vector<bool> seen(static_cast<size_t>(tables->face_count), false);
+    int sum = 0;
+    std::vector<int32_t> solution;
+    for (int32_t start = 0; start < tables->face_count; ++start) {
+        if (seen[start]) continue;
+        const int n = walk_constraint_cluster(&walk, start);
+        if (n <= 0) continue;
+        const std::vector<int32_t> cluster = walk.cluster;
+        for (int32_t m : cluster) seen[m] = true;
+        solution.clear();
+        if (order_constraint_cluster(&order, cluster.data(), n, 0.01, solution) != 0) sum -= 1;
+        for (int32_t m : solution) {
+            const int32_t type = slot_entity_type(s.block.gco_data, walk.sets[m].surf_gco_id);
+            if (type == GCO_SREVOLUTION) sum += solve_srev_constraints(sctx, m, kGapTol, kHealTol);
+            else if (type == GCO_PLANE) sum += solve_plane_constraints(pctx, m);
+        }
+    }
+    end_constraint_walk(&walk);
+    return sum;
+}
+
+int solve_all(std::vector<Solid>& solids) {
+    int failed = 0;
+    for (Solid& s : solids) {
+        gap_tables tables{};
+        if (solve_solid(s, &tables) != 0) ++failed;
+        free_gap_tables(&tables);
+    }
+    return failed;
+}
+
+// --- Open CASCADE's side -----------------------------------------------
+
+void conic_frame(const gco_conic* c, double C[3], double X[3], double Y[3], double Z[3]) {
+    const double v[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
+    for (int i = 0; i < 3; ++i) {
+        C[i] = c->orient[i][0] * v[0] + c->orient[i][1] * v[1] + c->orient[i][2] * v[2];
+        X[i] = c->orient[i][0];
+        Y[i] = c->orient[i][1];
+        Z[i] = c->orient[i][2];
+    }
+}
+
+Handle(Geom_Circle) occt_circle(const gco_conic* c) {
+    double C[3], X[3], Y[3], Z[3];
+    conic_frame(c, C, X, Y, Z);
+    return new Geom_Circle(gp_Ax2(gp_Pnt(C[0], C[1], C[2]), gp_Dir(Z[0], Z[1], Z[2]), gp_Dir(X[0], X[1], X[2])),
+                           c->hmajor);
+}
+
+// A face surface: planes, and surfaces of revolution of a two-point line
+// (lengthened by a tenth at each end, so that an edge just past the
+// generator's end is measured to the surface, not to its boundary) or of a
+// circular arc (its whole circle, for the same reason).
+Handle(Geom_Surface) occt_surface(const gco_block& b, int32_t id) {
+    const int32_t type = slot_entity_type(b.gco_data, id);
+    if (type == GCO_PLANE) {
+        const gco_plane* p = static_cast<const gco_plane*>(b.gco_data[id].entity);
+        const gp_Dir n(p->uvec[1] * p->vvec[2] - p->uvec[2] * p->vvec[1], p->uvec[2] * p->vvec[0] - p->uvec[0] * p->vvec[2],
+                       p->uvec[0] * p->vvec[1] - p->uvec[1] * p->vvec[0]);
+        return new Geom_Plane(gp_Ax3(gp_Pnt(p->org[0], p->org[1], p->org[2]), n,
+                                     gp_Dir(p->uvec[0], p->uvec[1], p->uvec[2])));
+    }
+    if (type != GCO_SREVOLUTION) return Handle(Geom_Surface)();
+    const gco_srevolution* s = static_cast<const gco_srevolution*>(b.gco_data[id].entity);
+    const double* A = s->axis->sections[0].points;
+    const gp_Ax1 axis(gp_Pnt(A[0], A[1], A[2]), gp_Dir(A[3] - A[0], A[4] - A[1], A[5] - A[2]));
+    Handle(Geom_Curve) generator;
+    if (s->generator->kind == GCO_STRING) {
+        const double* G = static_cast<const gco_string*>(s->generator->object)->sections[0].points;
+        const double d[3] = {0.1 * (G[3] - G[0]), 0.1 * (G[4] - G[1]), 0.1 * (G[5] - G[2])};
+        generator = GC_MakeSegment(gp_Pnt(G[0] - d[0], G[1] - d[1], G[2] - d[2]),
+                                   gp_Pnt(G[3] + d[0], G[4] + d[1], G[5] + d[2]))
+                        .Value();
+    } else if (s->generator->kind == GCO_CONIC) {
+        generator = occt_circle(static_cast<const gco_conic*>(s->generator->object));
+    } else {
+        return Handle(Geom_Surface)();
+    }
+    return new Geom_SurfaceOfRevolution(generator, axis);
+}
+
+// An edge curve with its parameter range: an arc over its angles, a
+// two-point string as a line from its first point.
+bool occt_curve(const gco_block& b, int32_t id, Handle(Geom_Curve)* curve, double* t0, double* t1) {
+    const int32_t type = slot_entity_type(b.gco_data, id);
+    if (type == GCO_CONIC) {
+        const gco_conic* c = static_cast<const gco_conic*>(b.gco_data[id].entity);
+        if (c->type != 'a') return false;
+        *curve = occt_circle(c);
+        *t0 = c->start_angle;
+        *t1 = c->end_angle;
+        return true;
+    }
+    if (type == GCO_STRING) {
+        const gco_string* s = static_cast<const gco_string*>(b.gco_data[id].entity);
+        if (s->num_sections != 1 || s->sections[0].num_points != 2) return false;
+        const double* P = s->sections[0].points;
+        const gp_Vec d(P[3] - P[0], P[4] - P[1], P[5] - P[2]);
+        *curve = new Geom_Line(gp_Pnt(P[0], P[1], P[2]), gp_Dir(d));
+        *t0 = 0;
+        *t1 = d.Magnitude();
+        return true;
+    }
+    return false;
+}
+
+struct OcctSolid {
+    TopoDS_Shape shape;
+};
+
+// The solid as an Open CASCADE solid: one vertex and one edge per GCO
+// vertex and edge, shared by the faces; each face on its surface with its
+// loops as wires. No parameter curves: the healing makes them.
+bool occt_solid(const Solid& s, TopoDS_Shape* out, double* curve_mismatch) {
+    const gco_block& b = s.block;
+    BRep_Builder builder;
+    std::map<int32_t, TopoDS_Vertex> vertices;
+    for (int32_t id : s.solid.vertices) {
+        const gco_vertex* v = slot_object<gco_vertex>(b.gco_data, id, GCO_VERTEX);
+        TopoDS_Vertex V;
+        builder.MakeVertex(V, gp_Pnt(v->org[0], v->org[1], v->org[2]), 1e-7);
+        vertices[id] = V;
+    }
+    std::map<int32_t, TopoDS_Edge> edges;
+    for (int32_t id : s.solid.edges) {
+        const gco_edge* e = slot_object<gco_edge>(b.gco_data, id, GCO_EDGE);
+        Handle(Geom_Curve) c;
+        double t0 = 0, t1 = 0;
+        if (!occt_curve(b, e->curvid, &c, &t0, &t1)) return false;
+        // The same curve on both sides: sampled at fractions of the range.
+        for (int i = 0; i <= 10; ++i) {
+            const double t = i / 10.0;
+            double p[3];
+            if (eval_gco_curve(b.gco_data, e->curvid, 1, &t, 1, p) != 0) return false;
+            *curve_mismatch = std::max(*curve_mismatch, c->Value(t0 + t * (t1 - t0)).Distance(gp_Pnt(p[0], p[1], p[2])));
+        }
+        TopoDS_Edge E;
+        builder.MakeEdge(E, c, 1e-7);
+        builder.Add(E, vertices[e->vertid[0]].Oriented(TopAbs_FORWARD));
+        builder.Add(E, vertices[e->vertid[1]].Oriented(TopAbs_REVERSED));
+        builder.Range(E, t0, t1);
+        edges[id] = E;
+    }
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (int32_t id : s.solid.faces) {
+        const gco_face* f = slot_object<gco_face>(b.gco_data, id, GCO_FACE);
+        const Handle(Geom_Surface) surface = occt_surface(b, f->surfid);
+        if (surface.IsNull()) return false;
+        TopoDS_Face F;
+        builder.MakeFace(F, surface, 1e-7);
+        int at = 0;
+        for (int l = 0; l < f->ndom; ++l) {
+            TopoDS_Wire W;
+            builder.MakeWire(W);
+            for (int k = 0; k < f->nedges[l]; ++k, ++at) {
+                const TopoDS_Edge& E = edges[f->edgeptr[at]];
+                builder.Add(W, f->direction[at] > 0 ? E : TopoDS::Edge(E.Reversed()));
+            }
+            W.Closed(Standard_True);
+            builder.Add(F, W);
+        }
+        builder.Add(shell, f->dirn < 0 ? F.Reversed() : F);
+    }
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    *out = solid;
+    return true;
+}
+
+TopoDS_Shape heal(const TopoDS_Shape& shape) {
+    ShapeFix_Shape fix(shape);
+    fix.SetPrecision(1e-7);
+    fix.SetMaxTolerance(kHealTol);
+    fix.Perform();
+    return fix.Shape();
+}
+
+// The largest distance of an edge curve (11 samples) from the surfaces of
+// its faces, and the largest edge tolerance.
+double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
+    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
+    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces_of);
     double worst = 0;
-    *valid = true;
-    for (const TopoDS_Shape& s : shapes) {
-        if (!BRepCheck_Analyzer(s).IsValid()) *valid = false;
-        for (TopExp_Explorer e(s, TopAbs_EDGE); e.More(); e.Next())
-            worst = std::max(worst, BRep_Tool::Tolerance(TopoDS::Edge(e.Current())));
+    for (int i = 1; i <= faces_of.Extent(); ++i) {
+        const TopoDS_Edge& E = TopoDS::Edge(faces_of.FindKey(i));
+        *tolerance = std::max(*tolerance, BRep_Tool::Tolerance(E));
+        if (BRep_Tool::Degenerated(E)) continue;
+        double t0 = 0, t1 = 0;
+        const Handle(Geom_Curve) c = BRep_Tool::Curve(E, t0, t1);
+        if (c.IsNull()) continue;
+        for (TopTools_ListIteratorOfListOfShape it(faces_of.FindFromIndex(i)); it.More(); it.Next()) {
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(it.Value()));
+            for (int k = 0; k <= 10; ++k) {
+                GeomAPI_ProjectPointOnSurf projection(c->Value(t0 + (t1 - t0) * k / 10.0), surface);
+                if (projection.NbPoints() == 0) return 1e9;
+                worst = std::max(worst, projection.LowerDistance());
+            }
+        }
     }
     return worst;
 }
 
-std::vector<TopoDS_Shape> heal(const std::vector<TopoDS_Shape>& shapes) {
-    std::vector<TopoDS_Shape> out;
-    out.reserve(shapes.size());
-    for (const TopoDS_Shape& s : shapes) {
-        ShapeFix_Shape fix(s);
-        fix.Perform();
-        out.push_back(fix.Shape());
-    }
-    return out;
+// The largest distance of an edge curve (11 samples) from its faces'
+// surfaces, measured as on Open CASCADE's side: projected with
+// GeomAPI_ProjectPointOnSurf on the surfaces rebuilt as Open CASCADE ones,
+// whose generators run a little past their ends.
+double our_largest_gap(const std::vector<Solid>& solids) {
+    double worst = 0;
+    for (const Solid& s : solids)
+        for (int32_t id : s.solid.edges) {
+            const gco_edge* e = slot_object<gco_edge>(s.block.gco_data, id, GCO_EDGE);
+            for (int f = 0; f < e->nface; ++f) {
+                const gco_face* face = slot_object<gco_face>(s.block.gco_data, e->faceid[f], GCO_FACE);
+                const Handle(Geom_Surface) surface = occt_surface(s.block, face->surfid);
+                if (surface.IsNull()) return 1e9;
+                for (int i = 0; i <= 10; ++i) {
+                    const double t = i / 10.0;
+                    double p[3];
+                    if (eval_gco_curve(s.block.gco_data, e->curvid, 1, &t, 1, p) != 0) return 1e9;
+                    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
+                    if (projection.NbPoints() == 0) return 1e9;
+                    worst = std::max(worst, projection.LowerDistance());
+                }
+            }
+        }
+    return worst;
 }
 
-const std::vector<TopoDS_Shape>& originals() {
-    static const std::vector<TopoDS_Shape> shells = occt_shells();
-    return shells;
+std::vector<Solid>& our_solids() {
+    static std::vector<Solid> solids;
+    return solids;
+}
+
+const std::vector<TopoDS_Shape>& occt_originals() {
+    static const std::vector<TopoDS_Shape> shapes = [] {
+        std::vector<TopoDS_Shape> out;
+        std::vector<Solid> solids;
+        build_solids(&solids);
+        double mismatch = 0;
+        for (const Solid& s : solids) {
+            TopoDS_Shape shape;
+            if (!occt_solid(s, &shape, &mismatch)) return std::vector<TopoDS_Shape>();
+            out.push_back(shape);
+        }
+        for (Solid& s : solids) free_gco_block(&s.block);
+        if (mismatch > 1e-12) {
+            std::fprintf(stderr, "edge curves differ between the sides by %.3g\n", mismatch);
+            return std::vector<TopoDS_Shape>();
+        }
+        return out;
+    }();
+    return shapes;
 }
 
 bool checked() {
     static const bool ok = [] {
         run_options.units = 1.0;
-        OurSide ours;
-        ours.build();
-        const double before = ours.largest_gap();
-        const int failed = ours.solve();
-        const double after = ours.largest_gap();
-        bool valid = false;
-        const double occt_before = largest_tolerance(originals(), &valid);
-        const double occt_after = largest_tolerance(heal(originals()), &valid);
-        std::printf("revolution faces %d; largest edge gap: ours %.3g before, %.3g after (%d failed); "
-                    "Open CASCADE edge tolerance %.3g before, %.3g after ShapeFix_Shape (valid %d)\n",
-                    kClusters, before, after, failed, occt_before, occt_after, valid ? 1 : 0);
-        if (failed != 0 || after > kGapTol || !valid) {
-            std::fprintf(stderr, "the two sides disagree\n");
+        std::vector<Solid> solids;
+        build_solids(&solids);
+        const double before = our_largest_gap(solids);
+        const int failed = solve_all(solids);
+        const double after = our_largest_gap(solids);
+
+        for (Solid& s : solids) free_gco_block(&s.block);
+        const std::vector<TopoDS_Shape>& shapes = occt_originals();
+        if (shapes.empty()) {
+            std::fprintf(stderr, "the solids could not be built for Open CASCADE\n");
+            return false;
+        }
+        double tol_before = 0, tol_after = 0, occt_after = 0;
+        double occt_before = 0;
+        // Valid healed solids: plates and shafts, boxes.
+        int valid_round = 0, valid_boxes = 0;
+        int faces = 0;
+        for (size_t i = 0; i < shapes.size(); ++i) {
+            const TopoDS_Shape& s = shapes[i];
+            occt_before = std::max(occt_before, occt_largest_gap(s, &tol_before));
+            const TopoDS_Shape healed = heal(s);
+            if (BRepCheck_Analyzer(healed).IsValid()) ++(i < kPlates + kShafts ? valid_round : valid_boxes);
+            occt_after = std::max(occt_after, occt_largest_gap(healed, &tol_after));
+            for (TopExp_Explorer f(healed, TopAbs_FACE); f.More(); f.Next()) ++faces;
+        }
+        std::printf("solids %zu, perturbed revolution faces %d, faces (Open CASCADE, healed) %d\n", shapes.size(),
+                    kRevolutionFaces, faces);
+        std::printf("largest edge gap before: ours %.3g, Open CASCADE %.3g\n", before, occt_before);
+        std::printf("largest edge gap after: ours %.3g (%d solids failed); Open CASCADE %.3g after ShapeFix_Shape "
+                    "(largest edge tolerance %.3g; valid: plates and shafts %d of %d, boxes %d of %d)\n",
+                    after, failed, occt_after, tol_after, valid_round, kPlates + kShafts, valid_boxes, kBoxes);
+        if (std::fabs(before - occt_before) > 1e-9) {
+            std::fprintf(stderr, "the two sides measure different solids\n");
+            return false;
+        }
+        // Open CASCADE's healing of the boxes (sphere corners at their
+        // poles) is not valid by its own check; it is timed all the same,
+        // and the plates and shafts must come out valid.
+        if (failed != 0 || after > kGapTol || valid_round != kPlates + kShafts) {
+            std::fprintf(stderr, "a side failed its check\n");
             return false;
         }
         return true;
@@ -263,14 +480,16 @@ void BM_SolveSrevConstraints(benchmark::State& state) {
         state.SkipWithError("results disagree");
         return;
     }
-    OurSide s;
+    std::vector<Solid>& solids = our_solids();
     for (auto _ : state) {
         state.PauseTiming();
-        s.build();
+        build_solids(&solids);
         state.ResumeTiming();
-        benchmark::DoNotOptimize(s.solve());
+        benchmark::DoNotOptimize(solve_all(solids));
     }
-    state.SetItemsProcessed(state.iterations() * kClusters);
+    for (Solid& s : solids) free_gco_block(&s.block);
+    solids.clear();
+    state.SetItemsProcessed(state.iterations() * kRevolutionFaces);
 }
 BENCHMARK(BM_SolveSrevConstraints)->Unit(benchmark::kMillisecond);
 
@@ -282,11 +501,11 @@ void BM_OcctShapeFixShape(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<TopoDS_Shape> copies;
-        for (const TopoDS_Shape& s : originals()) copies.push_back(BRepBuilderAPI_Copy(s).Shape());
+        for (const TopoDS_Shape& s : occt_originals()) copies.push_back(BRepBuilderAPI_Copy(s).Shape());
         state.ResumeTiming();
-        benchmark::DoNotOptimize(heal(copies));
+        for (const TopoDS_Shape& s : copies) benchmark::DoNotOptimize(heal(s));
     }
-    state.SetItemsProcessed(state.iterations() * kClusters * 2);
+    state.SetItemsProcessed(state.iterations() * kRevolutionFaces);
 }
 BENCHMARK(BM_OcctShapeFixShape)->Unit(benchmark::kMillisecond);
 

@@ -41,6 +41,7 @@
 #include "support/catia_model_writer_drawing.h"
 #include "support/catia_model_writer_grids.h"
 #include "support/catia_model_writer_symbols.h"
+#include "support/catia_kernel_prep_models.h"
 #include "support/catia_pdegen_models.h"
 #include "support/catia_seam_volumes.h"
 #include "support/catia_primitive_writer.h"
@@ -493,6 +494,16 @@ CatiaWriterModel pdegen5_cube(CatiaForm form) {
     m.form = form;
     m.entities.push_back(catia_point(-20, 0, 0));
     catia_add_pdegen5_cube(m);
+    return m;
+}
+
+// The cube with a flat polynomial top, one of whose top edges has a NURBS
+// geometric curve with a negative weight.
+CatiaWriterModel negative_weight_edge_cube(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    m.entities.push_back(catia_point(-20, 0, 0));
+    catia_add_flat_top_cube(m, 0.0, true);
     return m;
 }
 
@@ -1184,6 +1195,13 @@ int main(int argc, char** argv) {
     // to the face.
     ok = save(dir, "pdegen5_cube_bodies.cat",
               with_fuzz_options(write_catia_model(pdegen5_cube(CatiaForm::aix)), {0x0f, 0xc0, 0xff, 0x00})) && ok;
+    // A NURBS curve as an edge's geometric curve, read by default and built
+    // as a kernel body.
+    ok = save(dir, "negative_weight_edge_cube_aix.cat", write_catia_model(negative_weight_edge_cube(CatiaForm::aix))) &&
+         ok;
+    ok = save(dir, "negative_weight_edge_cube_bodies.cat",
+              with_fuzz_options(write_catia_model(negative_weight_edge_cube(CatiaForm::mvs)), {0x0f, 0xc0, 0xff})) &&
+         ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

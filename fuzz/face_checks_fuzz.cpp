@@ -11,19 +11,25 @@
 // Layout (bytes, read in order; missing bytes read as 0):
 //   0      point count - 1 (low 4 bits: 1 to 16 points)
 //   1      loop count - 1 (low 2 bits: 1 to 4 loops)
-//   2      flags: bit 0 no (u, v) curves, bit 1 edge lengths written
+//   2      flags: bit 0 no (u, v) curves, bit 1 edge lengths written, bit 2
+//          the edges on pcurves from point to point instead of strings:
+//          straight ones of degree 1, or cubic Bezier arcs whose inner points
+//          stand (((entry byte >> 4) & 7) - 3) / 4 of the chord off it
 //   3..5   tolerance codes a, b, c: 0 off, else 10^-(code % 6) / 2
 //   then per point 4 bytes: x, y as int16 / 1000; x = 0x7fff is not a number
 //   then per loop: entry count - 1 (low 3 bits), then per entry one byte:
 //          low 4 bits the point number, bit 4 against the edge, bit 5 empty,
 //          bit 6 a vertex loop entry
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
 #include "fuzz_input_file.h"
 #include "gco/attribute_list.h"
+#include "gco/entity_header.h"
 #include "gco/gco_block.h"
+#include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
@@ -42,6 +48,33 @@ struct ByteReader {
 };
 
 double tolerance_of(uint8_t code) { return code == 0 ? 0.0 : 0.5 * std::pow(10.0, -(code % 6)); }
+
+// Puts a pcurve from a to b in place of the string of curve slot `curve`:
+// straight (degree 1) for bend 0, else a cubic Bezier whose inner points
+// stand bend chord lengths off the chord (to its left).
+void put_pcurve_edge(gco_block* block, int32_t curve, const std::array<double, 2>& a, const std::array<double, 2>& b,
+                     double bend) {
+    const double zero[3] = {0, 0, 0};
+    gco_pcurve* made = nullptr;
+    if (bend == 0.0) {
+        const double pts[8] = {a[0], a[1], 0, 1, b[0], b[1], 0, 1};
+        const double knots[2] = {0.0, 1.0};
+        made = create_pcurve(702, 1, 2, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
+    } else {
+        const double dx = b[0] - a[0], dy = b[1] - a[1];
+        const double ox = -bend * dy, oy = bend * dx;
+        const double pts[16] = {a[0], a[1], 0, 1, a[0] + dx / 3 + ox, a[1] + dy / 3 + oy, 0, 1,
+                                a[0] + 2 * dx / 3 + ox, a[1] + 2 * dy / 3 + oy, 0, 1, b[0], b[1], 0, 1};
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        made = create_pcurve(702, 3, 4, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
+    }
+    if (made == nullptr) return;
+    gco_data& slot = block->gco_data[curve];
+    auto* old = static_cast<gco_string*>(slot.entity);
+    free_string(&old);
+    slot.entity = made;
+    slot.header->entity_type = GCO_PCURVE;
+}
 
 }  // namespace
 
@@ -75,6 +108,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     gco_block block = make_test_block(64);
     TestPlanarFace f = append_planar_test_face(&block, points, loops, (flags & 1) == 0);
+    if (flags & 4) {
+        size_t k = 0;
+        for (const auto& loop : loops) {
+            for (size_t i = 0; i < loop.size(); ++i, ++k) {
+                const double bend = (((entry_flags[k] >> 4) & 7) - 3) / 4.0;
+                put_pcurve_edge(&block, f.curves[k], points[loop[i]], points[loop[(i + 1) % loop.size()]], bend);
+            }
+        }
+    }
     auto* face = static_cast<gco_face*>(block.gco_data[f.face].entity);
     for (size_t k = 0; k < entry_flags.size(); ++k) {
         if (entry_flags[k] & 16) face->direction[k] = -1;

@@ -20,6 +20,7 @@
 #include "gco/relations.h"
 #include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/edge_curve_vertex_trims.h"
 #include "geometry/entity_deletion.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/pcurve_eval.h"
@@ -754,57 +755,15 @@ int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, d
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id) {
     const gco_edge* edge = live_object<gco_edge>(slots, num_ents, edge_id, GCO_EDGE);
     if (edge == nullptr) return -1;
-    const gco_vertex* vs = live_object<gco_vertex>(slots, num_ents, edge->vertid[0], GCO_VERTEX);
-    const gco_vertex* ve = live_object<gco_vertex>(slots, num_ents, edge->vertid[1], GCO_VERTEX);
     const int32_t C = edge->curvid;
-    if (vs == nullptr || ve == nullptr || C <= 0 || C >= num_ents) return -1;
-    double foot[3], t_start = 0.0, t_end = 0.0, dist = 0.0;
-    if (project_point_to_gco_curve(slots, C, vs->org, foot, &t_start, &dist) != 0 ||
-        project_point_to_gco_curve(slots, C, ve->org, foot, &t_end, &dist) != 0)
-        return -1;
-    if (t_start > t_end - 1e-9) {
-        const int type = slot_entity_type(slots, C);
-        int32_t closed = 0;
-        double range[2] = {0.0, 0.0};
-        int status;
-        if (type == GCO_PCURVE) {
-            // The closed test sees the whole pcurve.
-            gco_pcurve* pc = static_cast<gco_pcurve*>(slots[C].entity);
-            const int16_t flag = pc->trim_flag;
-            const double extents[2] = {pc->extents[0], pc->extents[1]};
-            pc->trim_flag = 0;
-            status = check_curve_closed(&slots[C], &closed, range);
-            pc->trim_flag = flag;
-            if (flag != 0) {
-                pc->extents[0] = extents[0];
-                pc->extents[1] = extents[1];
-            }
-        } else {
-            status = check_curve_closed(&slots[C], &closed, range);
-        }
-        if (status == 0 && closed == 1) {
-            const double r0 = range[0], r1 = range[1], P = r1 - r0;
-            if (edge->vertid[0] == edge->vertid[1] &&
-                (std::fabs(t_start - r0) < 0.001 * P || std::fabs(t_start - r1) < 0.001 * P))
-                return 0;
-            if ((t_start > r0 && t_start < r1) || t_start <= r0) {
-                t_end += P;
-            } else {
-                t_start -= P;
-            }
-            if ((t_start < r0 - 1e-6 * P || t_end > r1 + 1e-6 * P) && type == GCO_PCURVE) {
-                gco_pcurve* restarted = nullptr;
-                if (restart_closed_pcurve(static_cast<gco_pcurve*>(slots[C].entity), vs->org, &restarted) != 0)
-                    return -1;
-                if (restarted != nullptr) {
-                    gco_pcurve* old = static_cast<gco_pcurve*>(slots[C].entity);
-                    free_pcurve(&old);
-                    slots[C].entity = restarted;
-                    t_end += restarted->extents[0] - t_start;
-                    t_start = restarted->extents[0];
-                }
-            }
-        }
+    if (C <= 0 || C >= num_ents) return -1;
+    // Each curve kind has its own retrim (geometry/edge_curve_vertex_trims.h):
+    // a closed curve is taken across its seam there, a pcurve vertex just
+    // beyond the knot range is clamped to it.
+    switch (slot_entity_type(slots, C)) {
+        case GCO_CONIC: return trim_conic_edge_to_vertices(slots, num_ents, edge_id);
+        case GCO_STRING: return trim_string_edge_to_vertices(slots, num_ents, edge_id);
+        case GCO_PCURVE: return trim_pcurve_edge_to_vertices(slots, num_ents, edge_id);
+        default: return -1;
     }
-    return set_gco_curve_extents(slots, C, t_start, t_end);
 }

@@ -47,16 +47,11 @@ int merge_vertices(gco_data* slots, int32_t num_ents, int32_t kept, int32_t remo
 // sub-removal fails on the way (the steps before it stay done).
 int remove_short_edge_face(gco_data* slots, int32_t num_ents, int32_t face_id, double tol);
 
-// Sets the edge's curve extents to the parameters of its start and end
-// vertices projected onto it. When the start parameter is not below the end
-// one and the curve is closed (its whole range tested, a pcurve's trim set
-// aside for the test) with period P: a closed edge whose start lies within
-// 0.001 P of an end of the range is left as it is (0); otherwise the end
-// moves up a period (start inside or below the range) or the start down one,
-// and a pcurve whose interval then leaves its range is restarted at the start
-// vertex (restart_closed_pcurve). The result of set_gco_curve_extents; -1
-// when the edge, its vertices or curve are missing, a projection or the
-// restart fails.
+// Retrims the edge's curve to its start and end vertex by the curve's kind:
+// trim_conic_edge_to_vertices, trim_string_edge_to_vertices or
+// trim_pcurve_edge_to_vertices (geometry/edge_curve_vertex_trims.h), whose
+// result is returned. -1 when the id is no edge of the block, or its curve is
+// missing or of another kind.
 int trim_edge_curve_to_vertices(gco_data* slots, int32_t num_ents, int32_t edge_id);
 
 // The parameter interval of an edge on its curve (params[2]: vertid[0],

@@ -13,6 +13,7 @@
 #include "geometry/pcurve_inversion.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -636,6 +637,71 @@ void extend_beyond_end(gco_pcurve* curve, const double P_local[3], double tol, d
     res.dist = d;
 }
 
+// pcurve_straight_closed_form's setting.
+std::atomic<bool> straight_closed_form{true};
+
+// The foot of P on a straight pcurve, in closed form: a non-rational curve
+// (or one whose weights all agree within equal_weights, whose rational flag
+// the evaluators would clear on first use, as is done here) of degree 1 with
+// two points A and B on the knots k0 < k1 is the segment
+//     C(t) = origin + A + s (B - A),   s = (t - k0) / (k1 - k0),
+// and the foot of P is where P - C(t) is normal to B - A:
+//     s = ((P - origin - A) . (B - A)) / |B - A|^2.
+// A foot beyond an end is where the iteration finds it on the segment
+// continued (its bracket extension reaches up to 1.85 ranges beyond the end;
+// farther out the evaluation refuses the parameter and the end point
+// stands): the closed form serves it there when it lies at most
+// kStraightBeyond ranges out and the curve's tangent is not below the start
+// search's smallest (which leaves a point near an end at the end). The once
+// inversion, which continues the curve only as far as its end span and only
+// for a foot nearer by a margin, takes the closed form inside the segment
+// only.
+//
+// not_straight (nothing written, the flag untouched) for any other curve, for
+// ends closer than kStraightMinLength, for a foot the closed form does not
+// serve and for a result that is not finite: those take the iteration;
+// failed for a point that is not finite, which has no foot.
+constexpr double kStraightMinLength = 1e-10;
+constexpr double kStraightBeyond = 1.25;
+constexpr double kStraightMinTangent = 1e-6;
+
+enum class Straight { not_straight, found, failed };
+
+Straight straight_pcurve_foot(gco_pcurve* curve, const double P[3], bool beyond_ends, double foot[3], double* t,
+                              double* dist) {
+    if (curve->degree != 1 || curve->npoints != 2 || !straight_closed_form.load(std::memory_order_relaxed))
+        return Straight::not_straight;
+    const double* A = curve->points;
+    const double* B = curve->points + 4;
+    const bool weights_agree = std::fabs(B[3] - A[3]) <= geom_tol::equal_weights;
+    if (curve->rational != 0 && !(curve->rational == 1 && weights_agree)) return Straight::not_straight;
+    if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) return Straight::failed;
+    const double k0 = curve->knots[0], k1 = curve->knots[1];
+    if (!(k1 > k0)) return Straight::not_straight;
+    const double* o = curve->origin;
+    const double D[3] = {B[0] - A[0], B[1] - A[1], B[2] - A[2]};
+    const double L2 = D[0] * D[0] + D[1] * D[1] + D[2] * D[2];
+    if (!(L2 >= kStraightMinLength * kStraightMinLength)) return Straight::not_straight;
+    const double Q[3] = {P[0] - o[0] - A[0], P[1] - o[1] - A[1], P[2] - o[2] - A[2]};
+    const double s = (Q[0] * D[0] + Q[1] * D[1] + Q[2] * D[2]) / L2;
+    if (!(s >= 0.0 && s <= 1.0)) {
+        const double span = k1 - k0;
+        if (!beyond_ends || !(s >= -kStraightBeyond && s <= 1.0 + kStraightBeyond) ||
+            !(L2 >= kStraightMinTangent * span * span))
+            return Straight::not_straight;
+    }
+    double F[3];
+    for (int c = 0; c < 3; ++c) F[c] = A[c] + s * D[c] + o[c];
+    const double param = k0 + s * (k1 - k0);
+    const double d = std::sqrt(squared_distance(P, F));
+    if (!std::isfinite(param) || !std::isfinite(d)) return Straight::not_straight;
+    if (curve->rational == 1) curve->rational = 0;
+    copy_vector3(F, foot);
+    *t = param;
+    *dist = d;
+    return Straight::found;
+}
+
 bool pcurve_usable(const gco_pcurve* curve) {
     return curve != nullptr && curve->degree >= 1 && curve->npoints >= curve->degree + 1 &&
            curve->points != nullptr && curve->knots != nullptr;
@@ -648,6 +714,12 @@ bool pcurve_usable(const gco_pcurve* curve) {
 int project_point_on_pcurve(gco_pcurve* curve, const double P[3], double tol, double foot[3], double* t,
                             double* dist) {
     if (!pcurve_usable(curve) || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr) return -1;
+    if (const Straight straight = straight_pcurve_foot(curve, P, true, foot, t, dist);
+        straight != Straight::not_straight) {
+        if (straight == Straight::failed) return -1;
+        wrap_closed_pcurve_param(curve, t);
+        return 0;
+    }
     Result res;
     Bracket b;
     int32_t k = -1;
@@ -709,6 +781,12 @@ int project_point_on_pcurve_once(gco_pcurve* curve, const double P[3], double to
                                  double* dist) {
     if (!pcurve_usable(curve) || P == nullptr || foot == nullptr || t == nullptr || dist == nullptr) return -1;
     if (curve->samples != nullptr) return project_point_on_pcurve(curve, P, tol, foot, t, dist);
+    if (const Straight straight = straight_pcurve_foot(curve, P, false, foot, t, dist);
+        straight != Straight::not_straight) {
+        if (straight == Straight::failed) return -1;
+        wrap_closed_pcurve_param(curve, t);
+        return 0;
+    }
     Result res;
     if (nearer_pcurve_foot(curve, P, HUGE_VAL, std::numeric_limits<double>::quiet_NaN(), kGlobalMargin * tol, tol,
                            res.foot, &res.t, &res.dist) != 1) {
@@ -751,6 +829,10 @@ int project_point_on_curve(void* object, int type, const double P[3], double tol
     if (type == GCO_STRING) return project_point_on_string(static_cast<const gco_string*>(object), P, foot, t, dist);
     if (type == GCO_PCURVE) return project_point_on_pcurve(static_cast<gco_pcurve*>(object), P, tol, foot, t, dist);
     return -1;
+}
+
+int pcurve_straight_closed_form(int on) {
+    return straight_closed_form.exchange(on != 0) ? 1 : 0;
 }
 
 void wrap_closed_pcurve_param(const gco_pcurve* curve, double* t) {

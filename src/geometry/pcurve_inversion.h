@@ -7,7 +7,15 @@
 // and the distance |P - foot|; the result is 0 when a foot was found and -1
 // otherwise, the outputs then carrying no meaning. Nothing is printed.
 //
-// The pcurve inversion runs in three stages:
+// A straight pcurve (degree 1, two points, not rational or with weights that
+// agree) has its foot in closed form instead, as the stages below find it
+// within their tolerance: the foot on the segment between its two points,
+// and beyond an end, up to 1.25 parameter ranges out, on the segment
+// continued; no sample table is built for it. Feet farther out take the
+// stages (which continue the curve up to about 1.85 ranges out, else give
+// the end point).
+//
+// Any other pcurve's inversion runs in three stages:
 //   1. the start search on the sample table (pcurve_inversion_start.h), which
 //      settles the result or names a span; when it finds nothing, a finer list
 //      of p samples per table span is searched for a sign change of
@@ -65,6 +73,11 @@ int pcurve_closest_param(gco_pcurve* curve, const double P[3], double foot[3], d
 // project_point_on_pcurve with tol; any other type -1.
 int project_point_on_curve(void* object, int type, const double P[3], double tol, double foot[3], double* t,
                            double* dist);
+
+// Whether straight pcurves take the closed form (on 1, the default) or the
+// iteration of the other pcurves (0), so that both ways can be compared.
+// Returns the previous setting.
+int pcurve_straight_closed_form(int on);
 
 // Moves a parameter found below the start of a closed, trimmed pcurve by one
 // period of the untrimmed curve into the trimmed range. Acts only when

@@ -190,6 +190,12 @@ bool surface_matches_points(gco_data* slots, int32_t surface, const std::vector<
     return true;
 }
 
+// Work arrays of check_edge_tolerances, sized anew for each edge.
+struct edge_measure_work {
+    std::vector<double> params, derivs, points;
+    std::vector<double> record[2], uv[2], normals[2];
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------- samples
@@ -202,6 +208,7 @@ int edge_sample_parameters(gco_data* slots, int32_t curve, const double ends[2],
     if (m < 2 || !(K[m - 1] > K[0])) return -1;
     std::vector<double>& s = *params;
     s.clear();
+    s.reserve(static_cast<size_t>(d) * m + 2);
     s.push_back(0.9999 * K[0] + 0.0001 * K[1]);
     double l = (K[1] - s[0]) / d;
     const double s1 = s[0] + l / 3.0;
@@ -363,16 +370,22 @@ int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface_a, in
             closed[k][0] = closed[k][1] = 0;
         }
 
-    std::vector<double> params;
+    // The work arrays stay with the thread from edge to edge: an analysis
+    // measures every edge of every solid.
+    thread_local edge_measure_work work;
+    std::vector<double>& params = work.params;
     if (edge_sample_parameters(slots, curve, ends, &params) != 0) return -1;
     const int32_t n = static_cast<int32_t>(params.size());
-    std::vector<double> derivs, points, record[2], uv[2];
+    std::vector<double>& derivs = work.derivs;
+    std::vector<double>& points = work.points;
+    std::vector<double>* record = work.record;
+    std::vector<double>* uv = work.uv;
     try {
-        derivs.resize(static_cast<size_t>(6 * n));
-        points.resize(static_cast<size_t>(3 * n));
+        derivs.assign(static_cast<size_t>(6 * n), 0.0);
+        points.assign(static_cast<size_t>(3 * n), 0.0);
         for (int k = 0; k < ns; ++k) {
-            record[k].resize(static_cast<size_t>(9 * n));
-            uv[k].resize(static_cast<size_t>(2 * n));
+            record[k].assign(static_cast<size_t>(9 * n), 0.0);
+            uv[k].assign(static_cast<size_t>(2 * n), 0.0);
         }
     } catch (const std::bad_alloc&) {
         return 10;
@@ -388,7 +401,7 @@ int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface_a, in
 
     int32_t continuity = 5;
     if (ns == 2) {
-        std::vector<double> normals[2];
+        std::vector<double>* normals = work.normals;
         for (int k = 0; k < 2; ++k) {
             const int r = sample_normals(slots, surfaces[k], n, record[k].data(), uv[k].data(), &normals[k]);
             if (r != 0) return r;

@@ -7,6 +7,7 @@
 #include "repair/face_checks.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -175,7 +176,74 @@ bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<dou
     return eval_gco_curve_derivs(v.slots, edge->curvid, n, params.data(), 0, points.data()) == 0;
 }
 
+// face_width_reach_tests' setting.
+std::atomic<bool> reach_tests{true};
+
+// Whether no foot of P on curve entity curve_id at a parameter within [lo, hi]
+// can lie within reach of P, told without projecting: true only for a pcurve
+// whose points are not weighted (rational 0), when a box about its control
+// points lies farther than reach from P. Over its knot domain the curve lies
+// within the box of its control points (origin added): its basis functions
+// are not negative and sum to 1. Where [lo, hi] runs beyond an end of the
+// domain by delta, the curve there continues its end span, a polynomial of
+// degree p whose Bezier points lie within that box; at the local parameter
+// s = 1 + delta / h of that span (h its length) the Bernstein weights'
+// magnitudes sum to (|s| + |1 - s|)^p = (1 + 2 delta / h)^p, so each
+// coordinate stays within that many half-widths of the box's middle, and so
+// does the tangent line at the end, on which a projection may settle a point
+// near it. Reach is widened by 1e-9 of the coordinates' size for the rounding
+// of the evaluations. False whenever that cannot be told (other curves, ends
+// beyond a tenth of the end span, an empty domain or end span): the
+// projection decides.
+bool beyond_reach(const face_view& v, int32_t curve_id, double lo, double hi, const double P[3], double reach) {
+    if (!reach_tests.load(std::memory_order_relaxed) || slot_entity_type(v.slots, curve_id) != GCO_PCURVE)
+        return false;
+    const auto* pc = static_cast<const gco_pcurve*>(v.slots[curve_id].entity);
+    if (pc == nullptr || pc->rational != 0 || pc->points == nullptr || pc->knots == nullptr || pc->degree < 1 ||
+        pc->npoints < pc->degree + 1)
+        return false;
+    // The stored knots leave out the first and last: the domain runs from
+    // knot degree - 1 to knot npoints - 1.
+    const double* k = pc->knots;
+    const int32_t first = pc->degree - 1, last = pc->npoints - 1;
+    const double a = k[first], b = k[last];
+    if (!(b > a) || !(lo <= hi)) return false;
+    double grow = 1.0;
+    if (lo < a || hi > b) {
+        double ha = 0.0, hb = 0.0;
+        for (int32_t i = first + 1; i <= last && !(ha > 0.0); ++i) ha = k[i] - a;
+        for (int32_t i = last - 1; i >= first && !(hb > 0.0); --i) hb = b - k[i];
+        if (!(ha > 0.0) || !(hb > 0.0)) return false;
+        const double ratio = std::max(std::max(0.0, a - lo) / ha, std::max(0.0, hi - b) / hb);
+        if (!(ratio <= 0.1)) return false;
+        for (int32_t d = 0; d < pc->degree; ++d) grow *= 1.0 + 2.0 * ratio;
+    }
+    double low[3], high[3];
+    for (int c = 0; c < 3; ++c) low[c] = high[c] = pc->points[c];
+    for (int32_t i = 1; i < pc->npoints; ++i) {
+        const double* q = pc->points + 4 * static_cast<std::size_t>(i);
+        for (int c = 0; c < 3; ++c) {
+            low[c] = std::min(low[c], q[c]);
+            high[c] = std::max(high[c], q[c]);
+        }
+    }
+    double gap2 = 0.0, size = 1.0;
+    for (int c = 0; c < 3; ++c) {
+        const double mid = 0.5 * (low[c] + high[c]) + pc->origin[c];
+        const double half = grow * 0.5 * (high[c] - low[c]);
+        const double d = std::max(0.0, std::fabs(P[c] - mid) - half);
+        gap2 += d * d;
+        size = std::max(size, std::max(std::fabs(P[c]), std::fabs(mid) + half));
+    }
+    const double bound = reach + 1e-9 * size;
+    return std::isfinite(gap2) && gap2 > bound * bound;
+}
+
 }  // namespace
+
+int face_width_reach_tests(int on) {
+    return reach_tests.exchange(on != 0) ? 1 : 0;
+}
 
 // ---- Edge ends kept for one analysis ----------------------------------------------
 
@@ -195,9 +263,19 @@ int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2])
     if (memo == nullptr || slots == nullptr || memo->slots_ != slots || edge_id < 0 ||
         edge_id >= memo->num_ents_ || params == nullptr)
         return edge_curve_end_data(slots, edge_id, params);
-    const size_t at = static_cast<size_t>(edge_id);
-    if (at < memo->index_.size() && memo->index_[at] > 0) {
-        const edge_ends_memo::ends& e = memo->found_[static_cast<size_t>(memo->index_[at] - 1)];
+    // The window of ids starts at the lowest id asked for: a solid's edges lie
+    // close together in the slot array, and a window from id 0 would be
+    // filled anew for each solid of a large block.
+    std::vector<int32_t>& index = memo->index_;
+    if (index.empty()) {
+        memo->base_ = edge_id;
+    } else if (edge_id < memo->base_) {
+        index.insert(index.begin(), static_cast<size_t>(memo->base_ - edge_id), 0);
+        memo->base_ = edge_id;
+    }
+    const size_t at = static_cast<size_t>(edge_id - memo->base_);
+    if (at < index.size() && index[at] > 0) {
+        const edge_ends_memo::ends& e = memo->found_[static_cast<size_t>(index[at] - 1)];
         if (e.result == 0) {
             params[0] = e.params[0];
             params[1] = e.params[1];
@@ -206,9 +284,9 @@ int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2])
     }
     edge_ends_memo::ends e{0, {params[0], params[1]}};
     e.result = edge_curve_end_data(slots, edge_id, e.params);
-    if (at >= memo->index_.size()) memo->index_.resize(at + 1, 0);
+    if (at >= index.size()) index.resize(at + 1, 0);
     memo->found_.push_back(e);
-    memo->index_[at] = static_cast<int32_t>(memo->found_.size());
+    index[at] = static_cast<int32_t>(memo->found_.size());
     if (e.result == 0) {
         params[0] = e.params[0];
         params[1] = e.params[1];
@@ -342,9 +420,23 @@ int face_edge_angle_values(gco_block* block, int32_t face_id, double tol, double
 
 // ---- Sliver width -------------------------------------------------------------
 
-int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sampled, int32_t loop, int32_t start,
-                               const double P[3], const std::vector<char>& short_marks, double tol, double* distance,
-                               int32_t* found) {
+namespace {
+
+// Which edges walk_loop_edges projects: all; or, of those that cannot come
+// within tol of P (beyond_reach), none (near_only) or none once an edge was
+// found (near_once_found).
+enum class walk_mode { all, near_only, near_once_found };
+
+// nearest_loop_edge_distance, with edges that cannot come within tol of P
+// left unprojected as the mode says. That leaves *distance and *found as
+// they would be whenever some edge comes within tol: an edge beyond tol
+// never outdoes one within it, and only one within tol stops the walk. For
+// callers to which, while *distance stays above tol, an edge found beyond tol
+// means the same as none (near_only), or the same as any other found
+// (near_once_found).
+int walk_loop_edges(gco_block* block, int32_t face_id, int32_t sampled, int32_t loop, int32_t start,
+                    const double P[3], const std::vector<char>& short_marks, double tol, walk_mode mode,
+                    double* distance, int32_t* found) {
     face_view v;
     if (!open_face(block, face_id, &v) || loop < 0 || loop >= v.face->ndom) return 0;
     int32_t first = 0;
@@ -362,10 +454,17 @@ int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sample
         if (static_cast<std::size_t>(e) < short_marks.size() && short_marks[e]) continue;
         const gco_edge* edge = entry_edge(v, e);
         if (edge == nullptr || edge->curvid == sampled_curve) continue;
+        interval iv;
+        bool has_interval = false;
+        const bool may_skip = mode == walk_mode::near_only || (mode == walk_mode::near_once_found && result == 1);
+        if (may_skip) {
+            has_interval = edge_interval(v, v.face->edgeptr[e], &iv);
+            if (has_interval && beyond_reach(v, edge->curvid, iv.lo(), iv.hi(), P, tol)) continue;
+        }
         double foot[3], t = 0, dist = 0;
         if (distance_to_edge_curve(block, edge->curvid, P, foot, &t, &dist) != 0) continue;
-        interval iv;
-        if (!edge_interval(v, v.face->edgeptr[e], &iv) || !iv.inside(t)) continue;
+        if (!may_skip) has_interval = edge_interval(v, v.face->edgeptr[e], &iv);
+        if (!has_interval || !iv.inside(t)) continue;
         if (dist < *distance) {
             *distance = dist;
             *found = e;
@@ -374,6 +473,15 @@ int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sample
         }
     }
     return result;
+}
+
+}  // namespace
+
+int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sampled, int32_t loop, int32_t start,
+                               const double P[3], const std::vector<char>& short_marks, double tol, double* distance,
+                               int32_t* found) {
+    return walk_loop_edges(block, face_id, sampled, loop, start, P, short_marks, tol, walk_mode::all, distance,
+                           found);
 }
 
 int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double tol, double* width) {
@@ -459,9 +567,12 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
                             edge_interval(v, v.face->edgeptr[o], &iv) && iv.inside(t);
             if (ok) {
                 if (d > tol) {
+                    // Only an edge within tol keeps the face a sliver: the
+                    // others need not be projected.
                     double nd = d;
                     int32_t other = -1;
-                    if (nearest_loop_edge_distance(block, face_id, f, 0, o, S, marks, tol, &nd, &other) == 1) {
+                    if (walk_loop_edges(block, face_id, f, 0, o, S, marks, tol, walk_mode::near_only, &nd, &other) ==
+                        1) {
                         o = other;
                         d = nd;
                     }
@@ -473,9 +584,12 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
                 }
                 measured = true;
             } else {
+                // Whether an edge is found matters here; once one is, only
+                // one within tol does.
                 double nd = 100000.0;
                 int32_t other = -1;
-                if (nearest_loop_edge_distance(block, face_id, f, 0, o, S, marks, tol, &nd, &other) == 1) {
+                if (walk_loop_edges(block, face_id, f, 0, o, S, marks, tol, walk_mode::near_once_found, &nd,
+                                    &other) == 1) {
                     result = std::max(result, nd);
                     if (nd > tol) {
                         *width = none;
@@ -522,11 +636,15 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
     const gco_edge* edge = entry_edge(v, entry);
     if (edge == nullptr) return -1;
     const int32_t edge_id = v.face->edgeptr[entry];
-    std::vector<double> params, points;
+    // Work arrays kept with the thread: the analysis asks for every entry of
+    // every face. Each is written before it is read.
+    thread_local std::vector<double> params, points, dn, feet;
     if (!edge_samples(v, entry, sample_use::edge_edge, params, points)) return -1;
     const std::size_t n = params.size();
     const double none = 2.0 * tol;
     double best = none;
+    dn.resize(n);
+    feet.resize(3 * n);
     for (int end = 0; end < 2; ++end) {
         int32_t other = -1;
         if (find_edge_vertex_index(v.slots, face_id, edge_id, edge->vertid[end], &other) != 0 || other == edge_id ||
@@ -538,8 +656,14 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
         const double widen = 0.001 * (iv.hi() - iv.lo());
         double value = 0.0;
         bool inside = false, bad = false;
-        std::vector<double> dn(n), feet(3 * n);
         for (std::size_t i = 0; i < n && !bad; ++i) {
+            // A sample that cannot come within tol of the neighbour's curve
+            // over the widened interval makes the pair no narrow one, as
+            // its projection would.
+            if (beyond_reach(v, neighbour->curvid, iv.lo() - widen, iv.hi() + widen, &points[6 * i], tol)) {
+                bad = true;
+                break;
+            }
             double t = 0, d = 0;
             if (curve_foot(v.slots, neighbour->curvid, &points[6 * i], &feet[3 * i], &t, &d) != 0 ||
                 d > tol || t < iv.lo() - widen || t > iv.hi() + widen) {

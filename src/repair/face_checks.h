@@ -91,4 +91,11 @@ int nearest_loop_edge_distance(gco_block* block, int32_t face_id, int32_t sample
                                const double P[3], const std::vector<char>& short_marks, double tol, double* distance,
                                int32_t* found);
 
+// The sliver and edge-edge widths leave unprojected the edge curves that a
+// point cannot come near enough to matter (a box about a polynomial pcurve's
+// control points farther than the tolerance), which changes none of their
+// results. on 0 makes them project onto every curve, so that both ways can be
+// compared; 1 is the default. Returns the previous setting.
+int face_width_reach_tests(int on);
+
 #endif

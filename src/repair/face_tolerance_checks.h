@@ -56,7 +56,8 @@ private:
     gco_data* slots_;
     int32_t num_ents_;
     edge_ends_memo* outer_;
-    std::vector<int32_t> index_;   // per edge id: position in found_ plus 1, 0 when not asked yet
+    int32_t base_ = 0;             // the lowest edge id asked for: index_[0] is its
+    std::vector<int32_t> index_;   // per edge id from base_: position in found_ plus 1, 0 when not asked yet
     std::vector<ends> found_;
 };
 

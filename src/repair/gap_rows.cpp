@@ -19,6 +19,7 @@
 #include "geometry/surface_uv_range.h"
 #include "geometry/topology_lists.h"
 #include "repair/edge_gap_measure.h"
+#include "repair/face_tolerance_checks.h"
 
 namespace {
 
@@ -165,8 +166,10 @@ int fill_edge_gap_table(gco_block* block, int32_t edge_count, const int32_t* edg
                 row.surface_b = face_surface(block, edge->faceid[1]);
             }
         }
+        // Through the memo of the analysis, when one is live: the face checks
+        // ask for the same ends again.
         double ends[2] = {0, -1};
-        if (edge_curve_end_data(block->gco_data, row.edge, ends) != 0) {
+        if (memo_edge_curve_end_data(block->gco_data, row.edge, ends) != 0) {
             ends[0] = 0;
             ends[1] = -1;
         }

@@ -102,12 +102,13 @@ int string_length(const gco_string* s, double t0, double t1, double* length) {
 int pcurve_length(gco_pcurve* pc, double t0, double t1, double* length) {
     if (pc->degree < 1 || pc->npoints < pc->degree + 1 || pc->points == nullptr) return -1;
     if (t1 < t0) std::swap(t0, t1);
-    std::vector<double> K;
+    // Work arrays kept with the thread: the analysis measures every edge.
+    thread_local std::vector<double> K, knots, params, records;
     if (pc->type == 'z') {
-        K = {0.0, 1.0};
+        K.assign({0.0, 1.0});
     } else {
         const int32_t nknots = pc->npoints + pc->degree - 1;
-        std::vector<double> knots(static_cast<size_t>(nknots));
+        knots.assign(static_cast<size_t>(nknots), 0.0);
         if (pc->type == 'n' && pc->knots != nullptr) std::copy(pc->knots, pc->knots + nknots, knots.begin());
         else if (make_clamped_knots(pc->degree, nknots, knots.data()) != 0) return -1;
         int32_t count = 0;
@@ -121,7 +122,8 @@ int pcurve_length(gco_pcurve* pc, double t0, double t1, double* length) {
         std::free(distinct);
     }
     const int32_t steps_full = pc->degree + 1;
-    std::vector<double> params{t0};
+    params.assign(1, t0);
+    params.reserve(static_cast<size_t>(steps_full) * (K.size() + 2) + 1);
     // Adds the parameters from a (already listed) to b in `steps` equal steps.
     auto add = [&](double a, double b, int32_t steps) {
         for (int32_t k = 1; k <= steps; ++k) params.push_back(a + (b - a) * k / steps);
@@ -145,7 +147,7 @@ int pcurve_length(gco_pcurve* pc, double t0, double t1, double* length) {
         at = end;
     }
     if (at < t1) add(at, t1, partial_steps(t1 - at, (K[m - 1] - K[m - 2]) / steps_full));
-    std::vector<double> records(6 * params.size());
+    records.assign(6 * params.size(), 0.0);
     if (eval_pcurve_derivs(pc, static_cast<int32_t>(params.size()), params.data(), 0, records.data()) != 0) return -1;
     *length = records_length(records);
     return 0;

@@ -89,6 +89,19 @@ protected:
         }
         return worst;
     }
+    // The shortest angle range of a closed circular edge (one vertex at
+    // both ends); a full turn when there is none. The sampled gap above
+    // cannot see an edge that shrank to a point.
+    double shortest_closed_circle() {
+        double shortest = 2 * M_PI;
+        for (int32_t k = 0; k < tables_.edge_count; ++k) {
+            const gco_edge* e = slot_object<gco_edge>(block_.gco_data, tables_.edges[k].edge, GCO_EDGE);
+            if (e->vertid[0] != e->vertid[1] || slot_entity_type(block_.gco_data, e->curvid) != GCO_CONIC) continue;
+            const gco_conic* c = static_cast<const gco_conic*>(block_.gco_data[e->curvid].entity);
+            shortest = std::fmin(shortest, c->end_angle - c->start_angle);
+        }
+        return shortest;
+    }
 };
 
 TEST_F(SrevFixtureOcct, ABossPlateWithAMovedFilletRingMeetsWithinTheGapTolerance) {
@@ -110,6 +123,20 @@ TEST_F(SrevFixtureOcct, ARoundedBoxWithMovedCornerSpheresMeetsWithinTheGapTolera
     perturb(octants, -1, 0.0005, 0.0003, 0.0);
     ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
     EXPECT_GT(largest_occt_gap(), 1e-4);
+    EXPECT_EQ(solve_all(1e-6, 1e-3), 0);
+    const double after = largest_occt_gap();
+    ASSERT_GE(after, 0);
+    EXPECT_LT(after, 1e-6);
+}
+
+// The corner spheres' axes tilted by less, and the other way: the
+// spheres keep their tilt (only their centres and axes' positions are
+// solved), and the edges at their poles lie on them all the same.
+TEST_F(SrevFixtureOcct, ARoundedBoxWithCornerSpheresTiltedLessMeetsWithinTheGapTolerance) {
+    const FixtureSolid f = append_rounded_box(&block_, 10, 2);
+    std::vector<int32_t> octants(f.solid.surfaces.begin() + 18, f.solid.surfaces.end());
+    perturb(octants, -1, -0.00025, 0.00015, 0.0);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
     EXPECT_EQ(solve_all(1e-6, 1e-3), 0);
     const double after = largest_occt_gap();
     ASSERT_GE(after, 0);
@@ -153,11 +180,35 @@ TEST_F(SrevFixtureOcct, AShaftWithAMovedTorusGrooveMeetsWithinTheGapTolerance) {
     }
 }
 
+// The circles round a boss, a groove and a shaft stay whole circles when
+// they are refitted.
+TEST_F(SrevFixtureOcct, ClosedCircularEdgesStayWholeCirclesAfterTheSolve) {
+    for (int which = 0; which < 2; ++which) {
+        SCOPED_TRACE(which == 0 ? "boss plate" : "grooved shaft");
+        end_constraint_walk(&walk_);
+        free_gap_tables(&tables_);
+        free_gco_block(&block_);
+        block_ = make_test_block(64);
+        if (which == 0) {
+            const FixtureSolid f = append_boss_plate(&block_, 20, 4, 5, 10, 2);
+            perturb({f.solid.surfaces[6]}, f.solid.surfaces[7], 0.0005, -0.0003, 0.0);
+            ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+        } else {
+            const FixtureSolid f = append_grooved_shaft(&block_, 10, 10, 3, 7, 4);
+            perturb({f.solid.surfaces[4]}, -1, 0.0005, 0.0003, 0.0);
+            ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+        }
+        EXPECT_EQ(solve_all(1e-6, 1e-3), 0);
+        EXPECT_NEAR(shortest_closed_circle(), 2 * M_PI, 1e-9);
+    }
+}
+
 // Walls no longer coaxial (the inner one tilted, moved and widened) leave
 // no floor that meets both: its solve must fail and leave the floor as it
-// was, not move it far off and report success. Disabled until the fillet
-// block solve refuses member lines that are near parallel but apart.
-TEST_F(SrevFixtureOcct, DISABLED_AGrooveBetweenWallsNoLongerCoaxialIsLeftAlone) {
+// was, not move it far off and report success. The two wall axes meet, at
+// the inner one's unmoved end on the outer axis, but that point is no
+// centre for the floor's arc.
+TEST_F(SrevFixtureOcct, AGrooveBetweenWallsNoLongerCoaxialIsLeftAlone) {
     const FixtureSolid f = append_grooved_shaft(&block_, 10, 10, 3, 7, 4);
     const int32_t groove = f.solid.surfaces[4], inner = f.solid.surfaces[5];
     perturb({inner}, -1, -0.0003, 0.0005, 0.0003);

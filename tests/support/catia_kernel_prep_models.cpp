@@ -32,6 +32,16 @@ CatiaWriterPatch flat_patch(double x0, int i, int j) {
     return p;
 }
 
+// The one bilinear patch x = x0 + 2u, y = 2v, z = 2 (u power + 2 * v power).
+CatiaWriterPatch bilinear_patch(double x0) {
+    CatiaWriterPatch p;
+    p.mu = p.mv = 2;
+    p.x = {x0, 2, 0, 0};
+    p.y = {0, 0, 2, 0};
+    p.z = {2, 0, 0, 0};
+    return p;
+}
+
 CatiaWriterEdgeSegment segment(std::vector<double> u, std::vector<double> v, int iu, int iv) {
     CatiaWriterEdgeSegment s;
     s.u = std::move(u);
@@ -44,7 +54,7 @@ CatiaWriterEdgeSegment segment(std::vector<double> u, std::vector<double> v, int
 }  // namespace
 
 int catia_add_flat_top_cube(CatiaWriterModel& model, double x0, bool negative_weight_curve, int* top_face,
-                            int* edge_curve) {
+                            int* edge_curve, CatiaFlatTop top_kind) {
     std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(2.0, {x0, 0, 0});
     sides.erase(sides.begin() + 1);  // the top is the polynomial face
     const std::vector<int> faces = catia_add_planar_faces(model, sides);
@@ -63,16 +73,26 @@ int catia_add_flat_top_cube(CatiaWriterModel& model, double x0, bool negative_we
     }
     // Patches with the u index outer, the v index inner.
     const int surface = static_cast<int>(model.entities.size());
-    model.entities.push_back(catia_surface(
-        2, 2, {flat_patch(x0, 1, 1), flat_patch(x0, 1, 2), flat_patch(x0, 2, 1), flat_patch(x0, 2, 2)}));
     CatiaWriterBrepFace top;
     top.surface = surface;
-    top.loops = {{
-        catia_edge({segment({0, 1}, {0, 0}, 1, 1), segment({0, 1}, {0, 0}, 2, 1)}),     // A B along v = 0
-        catia_edge({segment({1, 0}, {0, 1}, 2, 1), segment({1, 0}, {0, 1}, 2, 2)}),     // B E along u = 1
-        catia_edge({segment({1, -1}, {1, 0}, 2, 2), segment({1, -1}, {1, 0}, 1, 2)}),   // E C along v = 1
-        catia_edge({segment({0, 0}, {1, -1}, 1, 2), segment({0, 0}, {1, -1}, 1, 1)}),   // C A along u = 0
-    }};
+    if (top_kind == CatiaFlatTop::bilinear) {
+        model.entities.push_back(catia_surface(1, 1, {bilinear_patch(x0)}));
+        top.loops = {{
+            catia_edge({segment({0, 1}, {0, 0}, 1, 1)}),    // A B along v = 0
+            catia_edge({segment({1, 0}, {0, 1}, 1, 1)}),    // B E along u = 1
+            catia_edge({segment({1, -1}, {1, 0}, 1, 1)}),   // E C along v = 1
+            catia_edge({segment({0, 0}, {1, -1}, 1, 1)}),   // C A along u = 0
+        }};
+    } else {
+        model.entities.push_back(catia_surface(
+            2, 2, {flat_patch(x0, 1, 1), flat_patch(x0, 1, 2), flat_patch(x0, 2, 1), flat_patch(x0, 2, 2)}));
+        top.loops = {{
+            catia_edge({segment({0, 1}, {0, 0}, 1, 1), segment({0, 1}, {0, 0}, 2, 1)}),     // A B along v = 0
+            catia_edge({segment({1, 0}, {0, 1}, 2, 1), segment({1, 0}, {0, 1}, 2, 2)}),     // B E along u = 1
+            catia_edge({segment({1, -1}, {1, 0}, 2, 2), segment({1, -1}, {1, 0}, 1, 2)}),   // E C along v = 1
+            catia_edge({segment({0, 0}, {1, -1}, 1, 2), segment({0, 0}, {1, -1}, 1, 1)}),   // C A along u = 0
+        }};
+    }
     const int face = catia_add_face(model, top);
     int curve = -1;
     if (negative_weight_curve) {

@@ -12,11 +12,13 @@
 #include "catia4/brep/brep_conventions.h"
 #include "catia4/brep/brep_readers.h"
 #include "catia4/elements/element_dispatch.h"
+#include "catia4/elements/nurbs_elements.h"
 #include "catia4/model/entity_info.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/read_id_map.h"
 #include "catia4/read/model_reader.h"
+#include "catia4/read/project_attributes.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -53,6 +55,24 @@ int32_t convert_into_next_slot(int32_t model, int32_t jent, std::vector<XmatCell
     const int r = dr_cat_ent(model, jent, xmat.data(), cells, type, subtype, layer, KW_USAGE_MEMBER, &all[*ngco]);
     if (type == 12 && get_cat_debug_level() >= 4) log_debug("Debug: in util_dr_edge , dr_cat_ent returned %d\n", r);
     return r == 0 ? *ngco : -1;
+}
+
+// Reads the NURBS curve (type 46) into the next free slot (room made first)
+// as a member pcurve: its id, -12 when its data cannot be read, -1 when no
+// slot or header can be had.
+int32_t nurbs_curve_into_next_slot(int32_t model, int32_t jent, int32_t layer, FaceSlots& slots, const int32_t* ngco) {
+    if (!face_slot_room(slots, static_cast<int64_t>(*ngco) + 1)) return -1;
+    gco_pcurve* curve = make_nurbs_curve_pcurve(jent);
+    if (!curve) return -12;
+    gco_data& slot = slots.block->gco_data[*ngco];
+    slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', 'y', KW_USAGE_MEMBER);
+    if (!slot.header) {
+        free_pcurve(&curve);
+        return -1;
+    }
+    slot.entity = curve;
+    read_cat_attributes(model, jent, GCO_PCURVE, &slot);
+    return *ngco;
 }
 
 // Face layer table: for each face layer the other layers its geometry lies on.
@@ -185,12 +205,23 @@ int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<Xmat
         return -11;
     }
     if (type == 3 && subtype == 2) subtype = 1;
-    const int32_t cells = extract(model, jent, size, xmat);
-    if (cells <= 0) {
-        log_info("  edge geometry curve %d not read\n", jent);
-        return -12;
+    int32_t id = -1;
+    if (type == 46) {
+        // A NURBS curve has no data of its own for the transfer buffer: its
+        // sub-records are read straight from the model.
+        id = nurbs_curve_into_next_slot(model, jent, layer, slots, ngco);
+        if (id == -12) {
+            log_info("  edge geometry curve %d not read\n", jent);
+            return -12;
+        }
+    } else {
+        const int32_t cells = extract(model, jent, size, xmat);
+        if (cells <= 0) {
+            log_info("  edge geometry curve %d not read\n", jent);
+            return -12;
+        }
+        id = convert_into_next_slot(model, jent, xmat, cells, type, subtype, layer, slots, ngco);
     }
-    const int32_t id = convert_into_next_slot(model, jent, xmat, cells, type, subtype, layer, slots, ngco);
     if (id < 0) return -1;
     gco_data* all = slots.block->gco_data;
     // Only curves may serve as an edge's 3D curve.

@@ -71,8 +71,10 @@ void free_made_slots(gco_data* all, ReadIdMap gco_ids, int32_t from, int32_t to)
 int util_face_srf(int32_t model, int32_t* surface, int32_t layer, ReadIdMap gco_ids, FaceSlots& slots,
                   int32_t* ngco);
 // An edge's geometric curve; *curve as for util_face_srf. A curve already read
-// during the current item is reused (no slot taken). 0; -11 information
-// failed or a composite curve; -12 data not read; -1 conversion failed.
+// during the current item is reused (no slot taken). A NURBS curve (type 46)
+// is read from its own sub-records as the main read reads it, into a member
+// pcurve. 0; -11 information failed or a composite curve; -12 data not read;
+// -1 conversion failed.
 int util_face_crv(int32_t model, int32_t* curve, int32_t layer, std::vector<XmatCell>& xmat, ReadIdMap gco_ids,
                   FaceSlots& slots, int32_t* ngco);
 // The edge as a (u,v) pcurve under an edge header, linked to the surface and

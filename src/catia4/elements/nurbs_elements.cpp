@@ -233,14 +233,12 @@ void read_nurbs_surface_data(int32_t jent, NurbsData* data, int32_t* status) {
     if (*status == 0 && !finite_description(*data)) *status = kCountMismatch;
 }
 
-int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
-                       ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
-    if ((entmask[MASK_CURVE] & 3) == 0) return 0;
+gco_pcurve* make_nurbs_curve_pcurve(int32_t jent) {
     // The data read checks the header fields first (read_nurbs_curve_header).
     NurbsData n;
     int32_t status = 0;
     read_nurbs_curve_data(jent, &n, &status);
-    if (status != 0) return -1;
+    if (status != 0) return nullptr;
     const bool debug = get_cat_debug_level() == 19;
     if (debug) {
         log_debug(" %s\n", "Improved IGES type knot data, extended knotes and cumulated multiple knots");
@@ -256,11 +254,10 @@ int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int3
         log_debug(" Initial parameter %f\n", n.range[0]);
         log_debug(" Final parameter %f\n", n.range[1]);
     }
-    gco_data& slot = slots[*count];
     std::vector<double> inner(static_cast<size_t>(n.count_u + n.degree_u - 1));
     if (check_clamped_knots(n.degree_u, n.count_u, 0.0, 0.0, n.knots_u.data(), inner.data()) != 0) {
         log_error("Error: Non standard knot sequence found for NURBS curve\n");
-        return -1;
+        return nullptr;
     }
     const double origin[3] = {n.points[0], n.points[1], n.points[2]};
     std::vector<double> rows(static_cast<size_t>(n.count_u) * 4);
@@ -271,14 +268,22 @@ int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int3
     const double extents[2] = {n.range[0], n.range[1]};
     gco_pcurve* curve = create_pcurve(702, n.degree_u, n.count_u, rows.data(), inner.data(), origin, 1, extents, 0, 1,
                                       0, 0, 0);
+    if (curve && debug) print_pcurve(curve);
+    return curve;
+}
+
+int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
+                       ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
+    if ((entmask[MASK_CURVE] & 3) == 0) return 0;
+    gco_pcurve* curve = make_nurbs_curve_pcurve(jent);
     if (!curve) return -1;
+    gco_data& slot = slots[*count];
     slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', shown == 1 ? 'y' : 'n', 'n');
     if (!slot.header) {
         free_pcurve(&curve);
         return -1;
     }
     slot.entity = curve;
-    if (debug) print_pcurve(curve);
     record_entity(model, jent, layer, colour, gco_ids, count, slots, "nurbs curve");
     return 0;
 }

@@ -44,6 +44,12 @@ int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t type, int32_t layer,
                        ReadIdMap gco_ids, int32_t* count, gco_data* slots);
 int dr_cat_nurbs_surface(int32_t model, int32_t jent, int32_t type, int32_t layer, int32_t colour, int32_t shown,
                          ReadIdMap gco_ids, int32_t* count, gco_data* slots);
+// The curve's GCO NURBS pcurve as dr_cat_nurbs_curve makes it, without a
+// slot, header or attributes (the face reader takes it as an edge's
+// geometric curve): null when the data cannot be read or its knots are not
+// clamped (with the error line of that check).
+struct gco_pcurve;
+gco_pcurve* make_nurbs_curve_pcurve(int32_t jent);
 
 // A NURBS description as read: degrees, counts, points (x, y, z), weights,
 // expanded knot vectors, parameter range.

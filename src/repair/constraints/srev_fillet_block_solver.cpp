@@ -355,10 +355,14 @@ int solve_srev_2xtype10(const srev_solve_context& ctx, int32_t set, int32_t srev
         N[0] = (Fk[0][0] + Fk[1][0]) / 2;
         N[1] = (Fk[0][1] + Fk[1][1]) / 2;
     }
+    // The axial move is along the first member's line, which the axis is
+    // put on and along which N's axial coordinate is measured; along the
+    // srev's own (possibly tilted) axis it would carry the centre off the
+    // meridian circle it has to lie on.
     double Cn[3];
     for (int i = 0; i < 3; ++i) {
         const double base = m[0].P[i] + c[1] * m[0].D[i];
-        Cn[i] = base + (C[i] - base) * N[0] / c[0] + (N[1] - c[1]) * a[i];
+        Cn[i] = base + (C[i] - base) * N[0] / c[0] + (N[1] - c[1]) * m[0].D[i];
     }
     if (tracing() && (std::fabs(N[0] - c[0]) > 1e-8 || std::fabs(N[1] - c[1]) > 1e-8)) {
         log_debug("fix arc 2xtype10 centre - original %.8f %.8f %.8f\n", C[0], C[1], C[2]);
@@ -434,16 +438,29 @@ int solve_srev_type10(const srev_solve_context& ctx, int32_t set, int32_t srev_i
         if (fix_srev_type10_corner_vertex(ctx, set, srev_id, lines[0].id, Rf, lines[0].D, Q, &corner) == 1)
             say("Single type10 constraint srev processing successful\n");
     } else {
-        double t1 = 0, t2 = 0;
-        bool found = line_intersection_3d(lines[0].P, lines[0].D, lines[1].P, lines[1].D, &t1, &t2, Q) == 1;
-        if (!found && lines.size() == 3)
-            found = line_intersection_3d(lines[0].P, lines[0].D, lines[2].P, lines[2].D, &t1, &t2, Q) == 1;
+        // The arc centre goes to where the member axes meet. Axes that are
+        // near parallel (walls about one axis, one of them tilted) meet far
+        // from the arc or on the axis of a ring, and a centre that would
+        // move by more than the healing tolerance is no block centre: such
+        // a pair counts as not meeting.
+        auto meet = [&](const MemberLine& a, const MemberLine& b) {
+            double t1 = 0, t2 = 0, X[3];
+            if (line_intersection_3d(a.P, a.D, b.P, b.D, &t1, &t2, X) != 1 || dist3(X, C) > heal_tol) return false;
+            std::memcpy(Q, X, sizeof X);
+            return true;
+        };
+        bool found = meet(lines[0], lines[1]);
+        if (!found && lines.size() == 3) found = meet(lines[0], lines[2]);
         if (!found) {
             const int32_t two[2] = {lines[0].id, lines[1].id};
             if (solve_srev_2xtype10(ctx, set, srev_id, two, heal_tol, gap_tol) == 0) return 0;
             say("Error in fillet block centre calcs for type 10 constraint\n");
             line_foot(lines[0].P, lines[0].D, C, Q, nullptr, nullptr);
             if (tracing() && dist3(Q, C) > 1e-8) log_info("type 10 centre shift %.9f\n", dist3(Q, C));
+            // No pair of members gives a centre: the arc cannot touch them
+            // all, and a centre dropped onto the first member's axis would
+            // leave the others. The srev stays as it was.
+            return -1;
         }
         for (size_t i = 1; i < lines.size(); ++i) {
             double F[3], d = 0;
@@ -564,12 +581,12 @@ int fix_srev_echo_type10(const srev_solve_context& ctx, int32_t set, int32_t sre
     line_foot(A, a, first.vertex[0]->org, Fv, nullptr, &l);
     line_foot(A, a, C, Fc, nullptr, &m);
     for (int i = 0; i < 3; ++i) P[i] = l > 1e-4 ? Fc[i] + (first.vertex[0]->org[i] - Fv[i]) * m / l : C[i];
-    double rec[9], uv[2] = {0, 0};
-    if (project_point_to_gco_surface(P, ctx.slots, line_id, 0.001, 0, 0, rec, uv) != 0) return -1;
-    double iso = kind == 1 ? uv[0] : uv[1];
-    int32_t type = 0;
-    void* iso_curve = nullptr;
-    if (gco_surface_iso_curve(ctx.slots, line_id, kind, iso, 0, &type, &iso_curve) != 0 || !iso_curve) return -1;
+    // Each shared edge becomes the straight surface's circle at the
+    // station of P (its parallel circle, or its generator's copy), trimmed
+    // to its vertices, which are placed on it. Copying the untrimmed circle
+    // and agreeing on a station with the vertices afterwards would give an
+    // edge past its vertices, or vertices off their circle when neither was
+    // fixed (the agreed station is then the vertices' own).
     int status = 0;
     for (int32_t r : rows) {
         EdgeView ev;
@@ -577,39 +594,12 @@ int fix_srev_echo_type10(const srev_solve_context& ctx, int32_t set, int32_t sre
             status = -1;
             continue;
         }
-        double lo = 0, hi = 0, mid = 0, rec6[6];
-        if (get_gco_curve_extents(ctx.slots, ev.curve, &lo, &hi) != 0) {
-            free_curve_object(type, iso_curve);
-            return -1;
-        }
-        mid = (lo + hi) / 2;
-        if (eval_gco_curve_derivs(ctx.slots, ev.curve, 1, &mid, 0, rec6) != 0) {
-            free_curve_object(type, iso_curve);
-            return -1;
-        }
-        void* copy = nullptr;
-        {
-            // A copy of the iso curve for this edge.
-            void* h = iso_curve;
-            if (type == GCO_CONIC) copy = copy_conic(reinterpret_cast<gco_conic**>(&h));
-            else if (type == GCO_STRING) copy = copy_string(reinterpret_cast<gco_string**>(&h));
-            else if (type == GCO_PCURVE) copy = copy_pcurve(reinterpret_cast<gco_pcurve**>(&h));
-        }
-        if (!copy) {
+        if (refit_srev_type10_edge(ctx.slots, line_id, r, P, rows_of(ctx)) != 0) {
+            if (tracing()) log_debug("Error in refix of srev echo type10 edge %d\n", ev.row->edge);
             status = -1;
             continue;
         }
-        replace_slot_curve(ctx.slots, ev.curve, type, copy);
-        double T[3], t = 0;
-        if (slot_tangent_near(ctx.slots, ev.curve, rec6, T, &t) == 0 && dot3(T, rec6 + 3) < 0)
-            reverse_gco_curve(&ctx.slots[ev.curve]);
         if (tracing()) log_debug("srev echo type10 curve %d edge %d fixed\n", ev.curve, ev.row->edge);
-        if (fix_iso_edge_vertices(ctx.slots, line_id, r, kind, &iso, "type10", ctx.edges, ctx.edge_count,
-                                  ctx.vertices, ctx.vertex_count) != 0) {
-            if (tracing()) log_debug("Error in refix of srev echo type10 edge %d\n", ev.row->edge);
-            status = -1;
-        }
     }
-    free_curve_object(type, iso_curve);
     return status;
 }

@@ -15,6 +15,10 @@
 
 #include "repair/constraints/srev_solver_support.h"
 
+// Two or three members: the block centre is where the first member's axis
+// meets the second's (or the third's) within the healing tolerance of the
+// arc centre; members about one axis go to solve_srev_2xtype10; when
+// neither gives a centre the srev stays as it was and the result is -1.
 int solve_srev_type10(const srev_solve_context& ctx, int32_t set, int32_t srev, int32_t count, const int32_t* list,
                       double gap_tol, double heal_tol);
 int solve_srev_type10_as_type4(const srev_solve_context& ctx, int32_t set, int32_t srev, int32_t count,
@@ -27,6 +31,9 @@ int solve_srev_2xtype10(const srev_solve_context& ctx, int32_t set, int32_t srev
                         double heal_tol, double gap_tol);
 int fix_srev_type10_cone_centre(const srev_solve_context& ctx, int32_t srev, int32_t member, double gap_tol,
                                 double heal_tol, double Q[3]);
+// Each edge shared with the neighbour becomes the straight surface's circle
+// at the station of the arc centre (turned into the first edge's start
+// vertex's meridian), trimmed to its vertices, which are placed on it.
 int fix_srev_echo_type10(const srev_solve_context& ctx, int32_t set, int32_t srev, int32_t ci);
 
 #endif

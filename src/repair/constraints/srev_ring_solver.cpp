@@ -147,7 +147,7 @@ int solve_srev_type11a(gco_data* slots, int32_t ring, int32_t member, double B[9
     return 0;
 }
 
-int solve_srev_type11b(gco_data* slots, int32_t ring, int32_t member1, int32_t member2, double B[9]) {
+int solve_srev_type11b(gco_data* slots, int32_t ring, int32_t member1, int32_t member2, double B[9], double gap_tol) {
     double P1[3], D1[3], P2[3], D2[3];
     if (member_line(slots, member2, P2, D2) != 0 || member_line(slots, member1, P1, D1) != 0) return -1;
     gco_srevolution* s = srev_slot(slots, ring);
@@ -165,6 +165,11 @@ int solve_srev_type11b(gco_data* slots, int32_t ring, int32_t member1, int32_t m
     if (!ring_arc(s)) return -1;
     double t1 = 0, t2 = 0, X[3];
     if (line_intersection_3d(P1, D1, P2, D2, &t1, &t2, X) != 1) return -1;
+    // Skew member axes have a closest approach but no bend between them: a
+    // ring laid through it would touch the first member only.
+    const double X2[3] = {P2[0] + t2 * D2[0], P2[1] + t2 * D2[1], P2[2] + t2 * D2[2]};
+    const double gap[3] = {X2[0] - X[0], X2[1] - X[1], X2[2] - X[2]};
+    if (!(std::sqrt(dot3(gap, gap)) <= gap_tol)) return -1;
     double N[3], W[3];
     const double sum[3] = {D1[0] + D2[0], D1[1] + D2[1], D1[2] + D2[2]};
     if (unit_cross_product(D1, D2, N, 1e-6) != 0 || unit_cross_product(N, sum, W, 1e-6) != 0) return -1;
@@ -333,7 +338,8 @@ int refit_srev_type11v6_edge(const srev_solve_context& ctx, int32_t edge_row, do
             place_on_second_curve(vr, ev.curve, e);
         }
     }
-    if (tk[0] > tk[1]) tk[1] += kTwoPi;
+    // A closed edge (one vertex at both ends) stays a whole circle.
+    if (tk[0] > tk[1] || (ev.row_of[0] == ev.row_of[1] && tk[1] - tk[0] < 1e-12)) tk[1] += kTwoPi;
     N->start_angle = tk[0];
     N->end_angle = tk[1];
     if (tracing()) {
@@ -383,7 +389,7 @@ int solve_srev_type11(const srev_solve_context& ctx, int32_t set, int32_t srev_i
     double B[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
     int st = 0;
     if (m == 1 && k == 0) st = solve_srev_type11a(ctx.slots, srev_id, members[0], B);
-    else if (m == 2 && k == 0) st = solve_srev_type11b(ctx.slots, srev_id, members[0], members[1], B);
+    else if (m == 2 && k == 0) st = solve_srev_type11b(ctx.slots, srev_id, members[0], members[1], B, gap_tol);
     else if (m == 1) st = solve_srev_type11c(ctx.slots, srev_id, members[0], coaxial[0], B);
     else st = solve_srev_type11d(ctx.slots, srev_id, members.data(), coaxial[0], B);
     if (st != 0) {

@@ -20,7 +20,9 @@ int solve_srev_type11(const srev_solve_context& ctx, int32_t set, int32_t srev, 
                       double gap_tol);
 // Block points B (9 doubles): one per member, then the coaxial cylinder's.
 int solve_srev_type11a(gco_data* slots, int32_t ring, int32_t member, double B[9]);
-int solve_srev_type11b(gco_data* slots, int32_t ring, int32_t member1, int32_t member2, double B[9]);
+// Two members whose axes cross within gap_tol of each other; parallel
+// members solve against the first.
+int solve_srev_type11b(gco_data* slots, int32_t ring, int32_t member1, int32_t member2, double B[9], double gap_tol);
 int solve_srev_type11c(gco_data* slots, int32_t ring, int32_t member, int32_t cylinder, double B[9]);
 int solve_srev_type11d(gco_data* slots, int32_t ring, const int32_t members[2], int32_t cylinder, double B[9]);
 // The arc centre carried to the station of the member line's closest point

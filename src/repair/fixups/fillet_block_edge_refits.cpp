@@ -168,7 +168,9 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
             log_debug("srev type10/11 vertex %d already fixed, error %.9f\n", vr.vertex, d);
         }
     }
-    if (a[1] < a[0]) a[1] += kFullTurn;
+    // A closed edge (one vertex at both ends) stays a whole circle, not an
+    // arc of no length.
+    if (a[1] < a[0] || (ev.row_of[0] == ev.row_of[1] && a[1] - a[0] < 1e-12)) a[1] += kFullTurn;
     N->start_angle = a[0];
     N->end_angle = a[1];
     if (tracing()) {

@@ -22,6 +22,8 @@
 // The tables a refit reads and writes.
 using fillet_edge_rows = edge_vertex_rows;
 
+// The circle runs from the start vertex to the end vertex; an edge with one
+// vertex at both ends gets the whole circle.
 int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, const double Q[3],
                            const fillet_edge_rows& rows);
 

@@ -96,6 +96,60 @@ TEST_F(FaceEntitiesTest, GeometricCurveReadOncePerItem) {
     EXPECT_EQ(all()[2].header, nullptr);
 }
 
+// An edge whose geometric curve is a NURBS curve (type 46): it has no data
+// for the transfer buffer and is read from its own sub-records into a member
+// pcurve with its weights, a negative one included; one whose knot
+// multiplicities do not add up is not read and takes no slot.
+TEST_F(FaceEntitiesTest, NurbsGeometricCurveIsReadWithItsWeights) {
+    SquareModel s = square_model();
+    const int nurbs = static_cast<int>(s.model.entities.size());
+    s.model.entities.push_back(catia_nurbs_curve(3, {{0, 0, 0}, {1, 0, 0}, {12.5, 0, 0}, {10, 0, 0}},
+                                                 {1.0, 0.5, -0.05, 1.0}, {0, 1}, {4, 4}, 0, 1));
+    const int broken = nurbs + 1;
+    s.model.entities.push_back(catia_nurbs_curve(3, {{0, 10, 0}, {4, 10, 0}, {8, 10, 0}, {10, 10, 0}},
+                                                 {1.0, 1.0, 1.0, 1.0}, {0, 1}, {4, 3}, 0, 1));
+    catia_link_support_ring(s.model, {s.edge(2), broken});
+    ASSERT_TRUE(open_model(s.model));
+    std::vector<XmatCell> xmat;
+    int32_t curve = number(nurbs);
+    ASSERT_EQ(util_face_crv(1, &curve, 5, xmat, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(curve, 0);
+    EXPECT_EQ(next_, 1);
+    EXPECT_EQ(ids_[number(nurbs)], 0);
+    EXPECT_EQ(all()[0].he_id, number(nurbs));
+    ASSERT_NE(all()[0].header, nullptr);
+    EXPECT_EQ(all()[0].header->entity_type, GCO_PCURVE);
+    EXPECT_EQ(all()[0].header->layer_number, 5);
+    EXPECT_EQ(all()[0].header->usage, KW_USAGE_MEMBER);
+    const auto* c = static_cast<const gco_pcurve*>(all()[0].entity);
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->type, 'n');
+    EXPECT_EQ(c->degree, 3);
+    ASSERT_EQ(c->npoints, 4);
+    const double weights[4] = {1.0, 0.5, -0.05, 1.0};
+    for (int k = 0; k < 4; ++k) EXPECT_DOUBLE_EQ(c->points[4 * k + 3], weights[k]) << k;
+    double ends[6];
+    ASSERT_EQ(gco_curve_end_points(all(), 0, ends), 0);
+    const double start[3] = {0, 0, 0}, end[3] = {10, 0, 0};
+    EXPECT_LT(distance3(ends, start), 1e-9);
+    EXPECT_LT(distance3(ends + 3, end), 1e-9);
+    // Read during this item: reused.
+    curve = number(nurbs);
+    ASSERT_EQ(util_face_crv(1, &curve, 5, xmat, ids_.data(), slots_, &next_), 0);
+    EXPECT_EQ(curve, 0);
+    EXPECT_EQ(next_, 1);
+
+    LogCapture log;
+    curve = number(broken);
+    EXPECT_EQ(util_face_crv(1, &curve, 5, xmat, ids_.data(), slots_, &next_), -12);
+    EXPECT_EQ(next_, 1);
+    EXPECT_EQ(all()[1].header, nullptr);
+    EXPECT_EQ(all()[1].entity, nullptr);
+    EXPECT_NE(log.text().find("  edge geometry curve " + std::to_string(number(broken)) + " not read\n"),
+              std::string::npos)
+        << log.text();
+}
+
 TEST_F(FaceEntitiesTest, EdgeCarriesLinksAndComputedCurveLiesOnSurface) {
     SquareModel s = square_model();
     ASSERT_TRUE(open_model(s.model));
