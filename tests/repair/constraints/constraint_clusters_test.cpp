@@ -152,6 +152,31 @@ TEST_F(ConstraintClusters, FacesThatLostTheirSurfacesAreNoNeighbours) {
     EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
 }
 
+TEST_F(ConstraintClusters, PsurfaceFilletFollowsAMovedTop) {
+    const FixtureSolid f = append_cylinder_fillet_block(&block_, 10, 5, 4, 1, 6);
+    // The top (face 3) lifted by 0.0003: the fillet must follow it.
+    auto* top = static_cast<gco_plane*>(block_.gco_data[f.solid.surfaces[3]].entity);
+    ASSERT_EQ(slot_entity_type(block_.gco_data, f.solid.surfaces[3]), GCO_PLANE);
+    top->org[2] += 0.0003;
+    top->d += 0.0003 * top->c;
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    const double before = largest_tangent_gap(tables_, f);
+    EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, &tables_), 0);
+    free_gap_tables(&tables_);
+    ASSERT_GE(build_gap_tables(&block_, f.solid.solid, &tables_), -2);
+    const double after = largest_tangent_gap(tables_, f);
+    std::printf("fillet block: largest tangent edge gap %.3g before, %.3g after\n", before, after);
+    EXPECT_GT(before, 1e-4);
+    EXPECT_LT(after, 1e-6);
+    // The cylinder and the top are references (nothing before them), only
+    // the fillet is re-solved.
+    const std::string log = progress_.written();
+    EXPECT_NE(log.find("Constrain surface " + std::to_string(f.solid.surfaces[4]) + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Constrain surface " + std::to_string(f.solid.surfaces[3]) + "\n"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Constrain surface " + std::to_string(f.solid.surfaces[2]) + "\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Yippee\n"), std::string::npos) << log;
+}
+
 TEST_F(ConstraintClusters, MissingTablesAreNoWork) {
     EXPECT_EQ(fix_constraint_clusters(&block_, 1e-3, 1e-6, nullptr), 0);
     gap_tables empty;
