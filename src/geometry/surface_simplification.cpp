@@ -562,7 +562,7 @@ int tcylinder_to_plane(const gco_tcylinder* tcylinder, gco_plane** plane) {
     double N[3], V[3];
     if (unit_cross_product(G, E, N, 1e-4) != 0) return -1;
     if (unit_cross_product(N, G, V, 1e-4) != 0) return -1;
-    gco_plane* made = create_plane(2500, N[0], N[1], N[2], dot3(N, P), P, G, V);
+    gco_plane* made = create_plane(2500, N[0], N[1], N[2], -dot3(N, P), P, G, V);
     if (!made) return -1;
     *plane = made;
     return 0;

@@ -70,5 +70,5 @@ gco_tcylinder* make_arc_tcyl(gco_conic* arc, const CPoint& d0, const CPoint& d1,
 gco_plane* make_test_plane(const CPoint& org, const CPoint& u, const CPoint& v) {
     const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
     const double o[3] = {org[0], org[1], org[2]}, uu[3] = {u[0], u[1], u[2]}, vv[3] = {v[0], v[1], v[2]};
-    return create_plane(2500, n[0], n[1], n[2], n[0] * o[0] + n[1] * o[1] + n[2] * o[2], o, uu, vv);
+    return create_plane(2500, n[0], n[1], n[2], -(n[0] * o[0] + n[1] * o[1] + n[2] * o[2]), o, uu, vv);
 }

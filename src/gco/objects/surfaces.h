@@ -138,10 +138,10 @@ void free_rsurface(gco_rsurface** holder);
 
 struct gco_plane {
     int32_t gco_type;   // GCO type code, always 22
-    double a;           // normal x: the plane is a x + b y + c z = d
+    double a;           // normal x: the plane is a x + b y + c z + d = 0
     double b;           // normal y
     double c;           // normal z
-    double d;           // right-hand side of the plane equation
+    double d;           // -(a, b, c) . org, as the reader and the solvers write it
     double org[3];      // origin of the plane's parameters
     double uvec[3];     // unit u parameter direction
     double vvec[3];     // unit v parameter direction
