@@ -6,6 +6,7 @@
 #include "jt/pmi_semantic_common.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -462,18 +463,25 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     const long lines = 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
     const double frame_height = note.height * (static_cast<double>(lines) + note.line_spacing * (lines - 1) +
                                                2.0 * note.line_spacing);
+    // As "%.17g" would write it (to_chars with a precision is printf's
+    // form), without printf's cost.
     char height_text[64];
-    std::snprintf(height_text, sizeof height_text, "%.17g", frame_height);
+    const std::to_chars_result written = std::to_chars(height_text, height_text + sizeof height_text - 1,
+                                                       frame_height, std::chars_format::general, 17);
+    *written.ptr = '\0';
     const PMIAttrGenericEntry frame_entry{"FRAME_HEIGHT", height_text};
     const PMIAttrGeneric frame{&frame_entry, 1};
     PMITessNoteFrame_GCO stroker(note, lines > 1 ? &frame : nullptr);
+    // One float buffer serves every text stroked on the thread: its block
+    // is made once instead of for every text.
+    thread_local Generic_Float_Buffer fbuf;
+    fbuf.reset();
     Generic_Short_Buffer sbuf;
-    Generic_Float_Buffer fbuf;
     stroker.createPolylines(sbuf, fbuf);
+    if (sbuf.count < 2) return;
     std::vector<int> starts;
     starts.reserve(sbuf.count);
     for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
-    if (starts.size() < 2) return;
     double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;
     if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
     std::vector<float> points(fbuf.count);
@@ -481,18 +489,28 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     // The floats in order, block by block (as get would give them).
     {
         uint32_t i = 0;
-        for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && i < fbuf.count; b = b->next)
-            for (uint32_t k = 0; k < fbuf.blockSize && i < fbuf.count; ++k, ++i) points[i] = b->values[k];
+        for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && i < fbuf.count; b = b->next) {
+            const uint32_t n = std::min(fbuf.blockSize, fbuf.count - i);
+            std::copy(b->values, b->values + n, points.data() + i);
+            i += n;
+        }
         for (; i < fbuf.count; ++i) points[i] = -1.0f;
         if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
     }
-    for (uint32_t i = 0; i + 1 < fbuf.count; i += 2) {
-        points[i] = static_cast<float>(points[i] + dx);
-        points[i + 1] = static_cast<float>(points[i + 1] + dy);
-        if (i == 0 || points[i] < x0) x0 = points[i];
-        if (i == 0 || points[i] > x1) x1 = points[i];
-        if (i == 0 || points[i + 1] < y0) y0 = points[i + 1];
-        if (i == 0 || points[i + 1] > y1) y1 = points[i + 1];
+    if (fbuf.count >= 2) {
+        points[0] = static_cast<float>(points[0] + dx);
+        points[1] = static_cast<float>(points[1] + dy);
+        x0 = x1 = points[0];
+        y0 = y1 = points[1];
+    }
+    for (uint32_t i = 2; i + 1 < fbuf.count; i += 2) {
+        const float x = static_cast<float>(points[i] + dx), y = static_cast<float>(points[i + 1] + dy);
+        points[i] = x;
+        points[i + 1] = y;
+        if (x < x0) x0 = x;
+        if (x > x1) x1 = x;
+        if (y < y0) y0 = y;
+        if (y > y1) y1 = y;
     }
     const double box[6] = {x0, y0, x1, y0, x0, y1};
     dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);

@@ -185,24 +185,19 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         return -1;
     }
 
-    // Rotation by the text angle, unless the text is oriented to the view.
-    bool rotate = false;
-    double angle = 0.0;
-    const char* orientation = pmi_generic_value(generic, "ORIENTATION");
-    if (orientation && (std::strcmp(orientation, "VERTICAL") == 0 || std::strcmp(orientation, "ANGLE") == 0)) {
-        const char* reference = pmi_generic_value(generic, "ORIENTATION_REF");
-        rotate = !reference || (std::strcmp(reference, "VIEW") != 0 && std::strcmp(reference, "SCREEN") != 0);
-        const char* text_angle = pmi_generic_value(generic, "TEXT_ANGLE");
-        if (text_angle) angle = std::strtod(text_angle, nullptr);
-        if (!std::isfinite(angle)) angle = 0.0;
-    }
-    // Only a rotated glyph needs the angle's cosine and sine.
-    const double c = rotate ? std::cos(angle) : 1.0, s = rotate ? std::sin(angle) : 0.0;
+    // Rotation by the text angle: looked up once per text while a text is
+    // being stroked, else here.
+    const text_orientation orientation = orientation_.known ? orientation_ : look_up_orientation();
+    const bool rotate = orientation.rotate;
+    const double c = orientation.c, s = orientation.s;
 
     const int32_t base = stroke_last_boundary(sbuf);
     for (int32_t i = 1; i < glyph.nends; ++i) sbuf.append(static_cast<int16_t>(base + glyph.end(i)));
     const double m = (1.0 - scale) / 2.0;
     double largest = 0.0;
+    // The glyph's floats go straight into the last block when it holds them
+    // all, else one by one.
+    float* out = points > 0 ? fbuf.extend(2 * static_cast<uint32_t>(points)) : nullptr;
     for (int32_t p = 0; p < points; ++p) {
         const double px = glyph.coords[2 * p], py = glyph.coords[2 * p + 1];
         if (p == 0 || px > largest) largest = px;
@@ -213,8 +208,13 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
             y = y * c - x * s;
             x = xr;
         }
-        fbuf.add(static_cast<float>(x));
-        fbuf.add(static_cast<float>(y));
+        if (out) {
+            out[2 * p] = static_cast<float>(x);
+            out[2 * p + 1] = static_cast<float>(y);
+        } else {
+            fbuf.add(static_cast<float>(x));
+            fbuf.add(static_cast<float>(y));
+        }
     }
     if (points > 0)
         *cursor += largest + 0.2;
@@ -222,6 +222,33 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         *cursor += glyph.first_glyph ? width / height + 0.2 : 0.2;
     return 1;
 }
+
+PMITessFrame_GCO::text_orientation PMITessFrame_GCO::look_up_orientation() const {
+    // Rotation by the text angle, unless the text is oriented to the view.
+    text_orientation o;
+    o.known = true;
+    double angle = 0.0;
+    const char* orientation = pmi_generic_value(generic, "ORIENTATION");
+    if (orientation && (std::strcmp(orientation, "VERTICAL") == 0 || std::strcmp(orientation, "ANGLE") == 0)) {
+        const char* reference = pmi_generic_value(generic, "ORIENTATION_REF");
+        o.rotate = !reference || (std::strcmp(reference, "VIEW") != 0 && std::strcmp(reference, "SCREEN") != 0);
+        const char* text_angle = pmi_generic_value(generic, "TEXT_ANGLE");
+        if (text_angle) angle = std::strtod(text_angle, nullptr);
+        if (!std::isfinite(angle)) angle = 0.0;
+    }
+    // Only a rotated glyph needs the angle's cosine and sine.
+    if (o.rotate) {
+        o.c = std::cos(angle);
+        o.s = std::sin(angle);
+    }
+    return o;
+}
+
+PMITessFrame_GCO::orientation_scope::orientation_scope(PMITessFrame_GCO& frame) : frame_(frame) {
+    frame_.orientation_ = frame_.look_up_orientation();
+}
+
+PMITessFrame_GCO::orientation_scope::~orientation_scope() { frame_.orientation_ = text_orientation(); }
 
 // ---------------------------------------------------------------------------
 // The glyph operations

@@ -15,8 +15,9 @@ void JtkPMIReference::clear() {
 int JtkPMIEntity::record(const char* name, std::initializer_list<double> numbers, const JtkString& text,
                          JtkPMIPropertyVisibility vis) {
   if (numbers.size() > JtkPMINumbers::kCapacity) return 0;
-  // An entity takes a few dozen settings: grow in one step at the first.
-  if (settings_.empty()) settings_.reserve(48);
+  // An entity takes a few dozen settings (a dimension over 50): grow in one
+  // step at the first.
+  if (settings_.empty()) settings_.reserve(64);
   settings_.emplace_back();
   JtkPMISetting& s = settings_.back();
   s.name = JtkPMISettingName(name);
@@ -187,6 +188,7 @@ int JtkPMIVisualEntity::setVisualTextStrokes(int index, const float* points, int
   d.strokeLengths.clear();
   if (startCount < 2) return 1;
   d.strokes.assign(points + 2 * static_cast<size_t>(starts[0]), points + 2 * static_cast<size_t>(total));
+  d.strokeLengths.reserve(static_cast<size_t>(startCount - 1));
   for (int k = 0; k + 1 < startCount; ++k) d.strokeLengths.push_back(starts[k + 1] - starts[k]);
   return 1;
 }

@@ -323,6 +323,8 @@ class JtkPMIText : public JtkEntity {
  private:
   int keepItem(const char* name, int item, std::initializer_list<double> numbers, const std::string& text = std::string()) {
     if (item < 0 || item >= numItems() || numbers.size() > JtkPMINumbers::kCapacity) return 0;
+    // Each item takes about ten settings: room for a few items at the first.
+    if (itemSettings_.empty()) itemSettings_.reserve(32);
     itemSettings_.emplace_back(item, JtkPMISetting{name, numbers, text, 0});
     return 1;
   }
