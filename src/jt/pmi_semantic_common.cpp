@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/containers/float_buffer.h"
@@ -484,19 +485,17 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
     double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;
     if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
-    std::vector<float> points(fbuf.count);
+    std::vector<float> points;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // The floats in order, block by block (as get would give them).
-    {
-        uint32_t i = 0;
-        for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && i < fbuf.count; b = b->next) {
-            const uint32_t n = std::min(fbuf.blockSize, fbuf.count - i);
-            std::copy(b->values, b->values + n, points.data() + i);
-            i += n;
-        }
-        for (; i < fbuf.count; ++i) points[i] = -1.0f;
-        if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
+    // The floats in order, block by block (as get would give them: -1 for
+    // any past the blocks).
+    points.reserve(fbuf.count);
+    for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && points.size() < fbuf.count; b = b->next) {
+        const uint32_t n = std::min(fbuf.blockSize, fbuf.count - static_cast<uint32_t>(points.size()));
+        points.insert(points.end(), b->values, b->values + n);
     }
+    points.resize(fbuf.count, -1.0f);
+    if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
     if (fbuf.count >= 2) {
         points[0] = static_cast<float>(points[0] + dx);
         points[1] = static_cast<float>(points[1] + dy);
@@ -515,6 +514,5 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     const double box[6] = {x0, y0, x1, y0, x0, y1};
     dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
     const int index = static_cast<int>(dim->visualTextData().size()) - 1;
-    dim->setVisualTextStrokes(index, points.data(), static_cast<int>(points.size() / 2), starts.data(),
-                              static_cast<int>(starts.size()));
+    dim->setVisualTextStrokes(index, std::move(points), starts.data(), static_cast<int>(starts.size()));
 }

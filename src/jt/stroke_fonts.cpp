@@ -194,26 +194,35 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
     const int32_t base = stroke_last_boundary(sbuf);
     for (int32_t i = 1; i < glyph.nends; ++i) sbuf.append(static_cast<int16_t>(base + glyph.end(i)));
     const double m = (1.0 - scale) / 2.0;
+    const double x_cursor = *cursor;
+    const double* xy = glyph.coords;
     double largest = 0.0;
+    for (int32_t p = 0; p < points; ++p)
+        if (p == 0 || xy[2 * p] > largest) largest = xy[2 * p];
     // The glyph's floats go straight into the last block when it holds them
     // all, else one by one.
     float* out = points > 0 ? fbuf.extend(2 * static_cast<uint32_t>(points)) : nullptr;
-    for (int32_t p = 0; p < points; ++p) {
-        const double px = glyph.coords[2 * p], py = glyph.coords[2 * p + 1];
-        if (p == 0 || px > largest) largest = px;
-        double x = (scale * px - m + *cursor) * width;
-        double y = (scale * py - m + y_offset) * height;
-        if (rotate) {
-            const double xr = x * c + y * s;
-            y = y * c - x * s;
-            x = xr;
+    if (out && !rotate) {
+        for (int32_t p = 0; p < points; ++p) {
+            out[2 * p] = static_cast<float>((scale * xy[2 * p] - m + x_cursor) * width);
+            out[2 * p + 1] = static_cast<float>((scale * xy[2 * p + 1] - m + y_offset) * height);
         }
-        if (out) {
-            out[2 * p] = static_cast<float>(x);
-            out[2 * p + 1] = static_cast<float>(y);
-        } else {
-            fbuf.add(static_cast<float>(x));
-            fbuf.add(static_cast<float>(y));
+    } else {
+        for (int32_t p = 0; p < points; ++p) {
+            double x = (scale * xy[2 * p] - m + x_cursor) * width;
+            double y = (scale * xy[2 * p + 1] - m + y_offset) * height;
+            if (rotate) {
+                const double xr = x * c + y * s;
+                y = y * c - x * s;
+                x = xr;
+            }
+            if (out) {
+                out[2 * p] = static_cast<float>(x);
+                out[2 * p + 1] = static_cast<float>(y);
+            } else {
+                fbuf.add(static_cast<float>(x));
+                fbuf.add(static_cast<float>(y));
+            }
         }
     }
     if (points > 0)

@@ -193,6 +193,26 @@ int JtkPMIVisualEntity::setVisualTextStrokes(int index, const float* points, int
   return 1;
 }
 
+int JtkPMIVisualEntity::setVisualTextStrokes(int index, std::vector<float>&& points, const int* starts,
+                                             int startCount) {
+  const int pointCount = static_cast<int>(std::min<size_t>(points.size() / 2, static_cast<size_t>(INT32_MAX)));
+  if (index < 0 || index >= static_cast<int>(textData_.size())) return 0;
+  long total = 0;
+  if (!boundariesInOrder(starts, startCount, total) || total > pointCount) return 0;
+  TextData& d = textData_[static_cast<size_t>(index)];
+  d.strokes.clear();
+  d.strokeLengths.clear();
+  if (startCount < 2) return 1;
+  // The points are taken over when the strokes use them all from the first.
+  if (starts[0] == 0 && 2 * static_cast<size_t>(total) == points.size())
+    d.strokes = std::move(points);
+  else
+    d.strokes.assign(points.begin() + 2 * static_cast<size_t>(starts[0]), points.begin() + 2 * static_cast<size_t>(total));
+  d.strokeLengths.reserve(static_cast<size_t>(startCount - 1));
+  for (int k = 0; k + 1 < startCount; ++k) d.strokeLengths.push_back(starts[k + 1] - starts[k]);
+  return 1;
+}
+
 int JtkPMIText::addItem(const JtkString& text) {
   items_.push_back(text);
   formats_.push_back(0);
