@@ -443,7 +443,8 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
         for (const int32_t code : get_stxt_gco_chars(d, k, l)) {
             char out[16];
             gco_char_to_font_markup(code, out);
-            text += out;
+            if (out[0] != '\0' && out[1] == '\0') text.push_back(out[0]);   // most codes give one byte
+            else text += out;
         }
         previous = line->nline;
     }

@@ -214,6 +214,11 @@ int JtkPMIVisualEntity::setVisualTextStrokes(int index, std::vector<float>&& poi
 }
 
 int JtkPMIText::addItem(const JtkString& text) {
+  // A text takes a few items (a line each and the breaks between).
+  if (items_.empty()) {
+    items_.reserve(8);
+    formats_.reserve(8);
+  }
   items_.push_back(text);
   formats_.push_back(0);
   return numItems() - 1;
