@@ -82,16 +82,28 @@ int gco_char_to_unicode(int32_t code, int32_t* unicode) {
     return 0;
 }
 
-int32_t stroke_last_boundary(const Generic_Short_Buffer& sbuf) {
+namespace {
+
+// The bodies of the two below, inlined into the glyph drawing (the
+// exported functions are not, being open to interposition).
+inline int32_t last_boundary(const Generic_Short_Buffer& sbuf) {
     // The tail node, not getAt: the buffer is a list that getAt walks.
     return sbuf.count == 0 || !sbuf.tail ? 0 : sbuf.tail->value;
 }
 
-bool stroke_buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
+inline bool buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
     if (polylines < 0 || points < 0) return false;
-    if (static_cast<int32_t>(sbuf.getCount()) + polylines > kShortBufferLimit) return false;
-    const int32_t last = stroke_last_boundary(sbuf);
+    if (static_cast<int32_t>(sbuf.count) + polylines > kShortBufferLimit) return false;
+    const int32_t last = last_boundary(sbuf);
     return last >= 0 && last + points <= kBoundaryLimit;
+}
+
+}  // namespace
+
+int32_t stroke_last_boundary(const Generic_Short_Buffer& sbuf) { return last_boundary(sbuf); }
+
+bool stroke_buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
+    return buffers_have_room(sbuf, polylines, points);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,7 +192,7 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         }
     }
     const int32_t points = glyph.end(glyph.nends - 1);
-    if (!stroke_buffers_have_room(sbuf, glyph.nends - 1, points)) {
+    if (!buffers_have_room(sbuf, glyph.nends - 1, points)) {
         log_error("Error - no room for %d more stroke points, glyph not stroked\n", points);
         return -1;
     }
@@ -191,24 +203,24 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
     const bool rotate = orientation.rotate;
     const double c = orientation.c, s = orientation.s;
 
-    const int32_t base = stroke_last_boundary(sbuf);
+    const int32_t base = last_boundary(sbuf);
     for (int32_t i = 1; i < glyph.nends; ++i) sbuf.append(static_cast<int16_t>(base + glyph.end(i)));
     const double m = (1.0 - scale) / 2.0;
     const double x_cursor = *cursor;
     const double* xy = glyph.coords;
-    double largest = 0.0;
-    for (int32_t p = 0; p < points; ++p)
-        if (p == 0 || xy[2 * p] > largest) largest = xy[2 * p];
+    double largest = points > 0 ? xy[0] : 0.0;
     // The glyph's floats go straight into the last block when it holds them
     // all, else one by one.
     float* out = points > 0 ? fbuf.extend(2 * static_cast<uint32_t>(points)) : nullptr;
     if (out && !rotate) {
         for (int32_t p = 0; p < points; ++p) {
+            if (xy[2 * p] > largest) largest = xy[2 * p];
             out[2 * p] = static_cast<float>((scale * xy[2 * p] - m + x_cursor) * width);
             out[2 * p + 1] = static_cast<float>((scale * xy[2 * p + 1] - m + y_offset) * height);
         }
     } else {
         for (int32_t p = 0; p < points; ++p) {
+            if (xy[2 * p] > largest) largest = xy[2 * p];
             double x = (scale * xy[2 * p] - m + x_cursor) * width;
             double y = (scale * xy[2 * p + 1] - m + y_offset) * height;
             if (rotate) {
