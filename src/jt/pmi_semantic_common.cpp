@@ -497,20 +497,31 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     }
     points.resize(fbuf.count, -1.0f);
     if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
-    if (fbuf.count >= 2) {
-        points[0] = static_cast<float>(points[0] + dx);
-        points[1] = static_cast<float>(points[1] + dy);
-        x0 = x1 = points[0];
-        y0 = y1 = points[1];
+    // Each point moved by (dx, dy) in double precision and kept in single.
+    // The first block of a dimension (most texts) is not moved: adding +0
+    // in single precision gives the same floats (-0 turning to +0 as it
+    // would) at a fraction of the cost.
+    const uint32_t npoints = fbuf.count / 2;
+    float* xy = points.data();
+    if (dx == 0.0 && dy == 0.0 && !std::signbit(dx) && !std::signbit(dy)) {
+        for (uint32_t i = 0; i < 2 * npoints; ++i) xy[i] = xy[i] + 0.0f;
+    } else {
+        for (uint32_t i = 0; i < 2 * npoints; i += 2) {
+            xy[i] = static_cast<float>(xy[i] + dx);
+            xy[i + 1] = static_cast<float>(xy[i + 1] + dy);
+        }
     }
-    for (uint32_t i = 2; i + 1 < fbuf.count; i += 2) {
-        const float x = static_cast<float>(points[i] + dx), y = static_cast<float>(points[i + 1] + dy);
-        points[i] = x;
-        points[i + 1] = y;
-        if (x < x0) x0 = x;
-        if (x > x1) x1 = x;
-        if (y < y0) y0 = y;
-        if (y > y1) y1 = y;
+    // The box of the points, a point outside it widening it (a NaN never does).
+    if (npoints > 0) {
+        x0 = x1 = xy[0];
+        y0 = y1 = xy[1];
+    }
+    for (uint32_t i = 2; i < 2 * npoints; i += 2) {
+        const float x = xy[i], y = xy[i + 1];
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
     }
     const double box[6] = {x0, y0, x1, y0, x0, y1};
     dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
