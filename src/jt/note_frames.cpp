@@ -74,6 +74,8 @@ PMITessNoteFrame_GCO::~PMITessNoteFrame_GCO() = default;
 
 int PMITessNoteFrame_GCO::createPolylines(Generic_Short_Buffer& sbuf, Generic_Float_Buffer& fbuf) {
     if (!note || !note->text) return 1;
+    // The orientation is the same for every glyph of the note.
+    const orientation_scope orientation(*this);
     const double H = note->height;
     const double W = H * note->width_ratio;
     double S = note->line_spacing > 0.0f ? note->line_spacing : 0.5;

@@ -6,10 +6,12 @@
 #include "jt/pmi_semantic_common.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/containers/float_buffer.h"
@@ -441,7 +443,8 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
         for (const int32_t code : get_stxt_gco_chars(d, k, l)) {
             char out[16];
             gco_char_to_font_markup(code, out);
-            text += out;
+            if (out[0] != '\0' && out[1] == '\0') text.push_back(out[0]);   // most codes give one byte
+            else text += out;
         }
         previous = line->nline;
     }
@@ -462,41 +465,66 @@ void stroke_block_text(const dimension2* d, int k, JtkPMIVisualEntity* dim) {
     const long lines = 1 + static_cast<long>(std::count(text.begin(), text.end(), '\n'));
     const double frame_height = note.height * (static_cast<double>(lines) + note.line_spacing * (lines - 1) +
                                                2.0 * note.line_spacing);
+    // As "%.17g" would write it (to_chars with a precision is printf's
+    // form), without printf's cost.
     char height_text[64];
-    std::snprintf(height_text, sizeof height_text, "%.17g", frame_height);
+    const std::to_chars_result written = std::to_chars(height_text, height_text + sizeof height_text - 1,
+                                                       frame_height, std::chars_format::general, 17);
+    *written.ptr = '\0';
     const PMIAttrGenericEntry frame_entry{"FRAME_HEIGHT", height_text};
     const PMIAttrGeneric frame{&frame_entry, 1};
     PMITessNoteFrame_GCO stroker(note, lines > 1 ? &frame : nullptr);
+    // One float buffer serves every text stroked on the thread: its block
+    // is made once instead of for every text.
+    thread_local Generic_Float_Buffer fbuf;
+    fbuf.reset();
     Generic_Short_Buffer sbuf;
-    Generic_Float_Buffer fbuf;
     stroker.createPolylines(sbuf, fbuf);
+    if (sbuf.count < 2) return;
     std::vector<int> starts;
     starts.reserve(sbuf.count);
     for (const ShortBufferNode* n = sbuf.head; n; n = n->next) starts.push_back(n->value);
-    if (starts.size() < 2) return;
     double dx = block->origin.x - first->origin.x, dy = block->origin.y - first->origin.y;
     if (!std::isfinite(dx) || !std::isfinite(dy)) dx = dy = 0.0;
-    std::vector<float> points(fbuf.count);
+    std::vector<float> points;
     float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    // The floats in order, block by block (as get would give them).
-    {
-        uint32_t i = 0;
-        for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && i < fbuf.count; b = b->next)
-            for (uint32_t k = 0; k < fbuf.blockSize && i < fbuf.count; ++k, ++i) points[i] = b->values[k];
-        for (; i < fbuf.count; ++i) points[i] = -1.0f;
-        if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
+    // The floats in order, block by block (as get would give them: -1 for
+    // any past the blocks).
+    points.reserve(fbuf.count);
+    for (const Generic_Float_Buffer::ListBlock* b = fbuf.head; b && points.size() < fbuf.count; b = b->next) {
+        const uint32_t n = std::min(fbuf.blockSize, fbuf.count - static_cast<uint32_t>(points.size()));
+        points.insert(points.end(), b->values, b->values + n);
     }
-    for (uint32_t i = 0; i + 1 < fbuf.count; i += 2) {
-        points[i] = static_cast<float>(points[i] + dx);
-        points[i + 1] = static_cast<float>(points[i + 1] + dy);
-        if (i == 0 || points[i] < x0) x0 = points[i];
-        if (i == 0 || points[i] > x1) x1 = points[i];
-        if (i == 0 || points[i + 1] < y0) y0 = points[i + 1];
-        if (i == 0 || points[i + 1] > y1) y1 = points[i + 1];
+    points.resize(fbuf.count, -1.0f);
+    if (fbuf.count % 2) points[fbuf.count - 1] = 0.0f;  // an odd float is no point: left 0
+    // Each point moved by (dx, dy) in double precision and kept in single.
+    // The first block of a dimension (most texts) is not moved: adding +0
+    // in single precision gives the same floats (-0 turning to +0 as it
+    // would) at a fraction of the cost.
+    const uint32_t npoints = fbuf.count / 2;
+    float* xy = points.data();
+    if (dx == 0.0 && dy == 0.0 && !std::signbit(dx) && !std::signbit(dy)) {
+        for (uint32_t i = 0; i < 2 * npoints; ++i) xy[i] = xy[i] + 0.0f;
+    } else {
+        for (uint32_t i = 0; i < 2 * npoints; i += 2) {
+            xy[i] = static_cast<float>(xy[i] + dx);
+            xy[i + 1] = static_cast<float>(xy[i + 1] + dy);
+        }
+    }
+    // The box of the points, a point outside it widening it (a NaN never does).
+    if (npoints > 0) {
+        x0 = x1 = xy[0];
+        y0 = y1 = xy[1];
+    }
+    for (uint32_t i = 2; i < 2 * npoints; i += 2) {
+        const float x = xy[i], y = xy[i + 1];
+        x0 = x < x0 ? x : x0;
+        x1 = x > x1 ? x : x1;
+        y0 = y < y0 ? y : y0;
+        y1 = y > y1 ? y : y1;
     }
     const double box[6] = {x0, y0, x1, y0, x0, y1};
     dim->addVisualTextData(JtkString(text), box, 1, 0.0, 0);
     const int index = static_cast<int>(dim->visualTextData().size()) - 1;
-    dim->setVisualTextStrokes(index, points.data(), static_cast<int>(points.size() / 2), starts.data(),
-                              static_cast<int>(starts.size()));
+    dim->setVisualTextStrokes(index, std::move(points), starts.data(), static_cast<int>(starts.size()));
 }

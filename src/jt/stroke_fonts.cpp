@@ -82,16 +82,28 @@ int gco_char_to_unicode(int32_t code, int32_t* unicode) {
     return 0;
 }
 
-int32_t stroke_last_boundary(const Generic_Short_Buffer& sbuf) {
+namespace {
+
+// The bodies of the two below, inlined into the glyph drawing (the
+// exported functions are not, being open to interposition).
+inline int32_t last_boundary(const Generic_Short_Buffer& sbuf) {
     // The tail node, not getAt: the buffer is a list that getAt walks.
     return sbuf.count == 0 || !sbuf.tail ? 0 : sbuf.tail->value;
 }
 
-bool stroke_buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
+inline bool buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
     if (polylines < 0 || points < 0) return false;
-    if (static_cast<int32_t>(sbuf.getCount()) + polylines > kShortBufferLimit) return false;
-    const int32_t last = stroke_last_boundary(sbuf);
+    if (static_cast<int32_t>(sbuf.count) + polylines > kShortBufferLimit) return false;
+    const int32_t last = last_boundary(sbuf);
     return last >= 0 && last + points <= kBoundaryLimit;
+}
+
+}  // namespace
+
+int32_t stroke_last_boundary(const Generic_Short_Buffer& sbuf) { return last_boundary(sbuf); }
+
+bool stroke_buffers_have_room(const Generic_Short_Buffer& sbuf, int32_t polylines, int32_t points) {
+    return buffers_have_room(sbuf, polylines, points);
 }
 
 // ---------------------------------------------------------------------------
@@ -180,41 +192,50 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         }
     }
     const int32_t points = glyph.end(glyph.nends - 1);
-    if (!stroke_buffers_have_room(sbuf, glyph.nends - 1, points)) {
+    if (!buffers_have_room(sbuf, glyph.nends - 1, points)) {
         log_error("Error - no room for %d more stroke points, glyph not stroked\n", points);
         return -1;
     }
 
-    // Rotation by the text angle, unless the text is oriented to the view.
-    bool rotate = false;
-    double angle = 0.0;
-    const char* orientation = pmi_generic_value(generic, "ORIENTATION");
-    if (orientation && (std::strcmp(orientation, "VERTICAL") == 0 || std::strcmp(orientation, "ANGLE") == 0)) {
-        const char* reference = pmi_generic_value(generic, "ORIENTATION_REF");
-        rotate = !reference || (std::strcmp(reference, "VIEW") != 0 && std::strcmp(reference, "SCREEN") != 0);
-        const char* text_angle = pmi_generic_value(generic, "TEXT_ANGLE");
-        if (text_angle) angle = std::strtod(text_angle, nullptr);
-        if (!std::isfinite(angle)) angle = 0.0;
-    }
-    // Only a rotated glyph needs the angle's cosine and sine.
-    const double c = rotate ? std::cos(angle) : 1.0, s = rotate ? std::sin(angle) : 0.0;
+    // Rotation by the text angle: looked up once per text while a text is
+    // being stroked, else here.
+    const text_orientation orientation = orientation_.known ? orientation_ : look_up_orientation();
+    const bool rotate = orientation.rotate;
+    const double c = orientation.c, s = orientation.s;
 
-    const int32_t base = stroke_last_boundary(sbuf);
+    const int32_t base = last_boundary(sbuf);
     for (int32_t i = 1; i < glyph.nends; ++i) sbuf.append(static_cast<int16_t>(base + glyph.end(i)));
     const double m = (1.0 - scale) / 2.0;
-    double largest = 0.0;
-    for (int32_t p = 0; p < points; ++p) {
-        const double px = glyph.coords[2 * p], py = glyph.coords[2 * p + 1];
-        if (p == 0 || px > largest) largest = px;
-        double x = (scale * px - m + *cursor) * width;
-        double y = (scale * py - m + y_offset) * height;
-        if (rotate) {
-            const double xr = x * c + y * s;
-            y = y * c - x * s;
-            x = xr;
+    const double x_cursor = *cursor;
+    const double* xy = glyph.coords;
+    double largest = points > 0 ? xy[0] : 0.0;
+    // The glyph's floats go straight into the last block when it holds them
+    // all, else one by one.
+    float* out = points > 0 ? fbuf.extend(2 * static_cast<uint32_t>(points)) : nullptr;
+    if (out && !rotate) {
+        for (int32_t p = 0; p < points; ++p) {
+            if (xy[2 * p] > largest) largest = xy[2 * p];
+            out[2 * p] = static_cast<float>((scale * xy[2 * p] - m + x_cursor) * width);
+            out[2 * p + 1] = static_cast<float>((scale * xy[2 * p + 1] - m + y_offset) * height);
         }
-        fbuf.add(static_cast<float>(x));
-        fbuf.add(static_cast<float>(y));
+    } else {
+        for (int32_t p = 0; p < points; ++p) {
+            if (xy[2 * p] > largest) largest = xy[2 * p];
+            double x = (scale * xy[2 * p] - m + x_cursor) * width;
+            double y = (scale * xy[2 * p + 1] - m + y_offset) * height;
+            if (rotate) {
+                const double xr = x * c + y * s;
+                y = y * c - x * s;
+                x = xr;
+            }
+            if (out) {
+                out[2 * p] = static_cast<float>(x);
+                out[2 * p + 1] = static_cast<float>(y);
+            } else {
+                fbuf.add(static_cast<float>(x));
+                fbuf.add(static_cast<float>(y));
+            }
+        }
     }
     if (points > 0)
         *cursor += largest + 0.2;
@@ -222,6 +243,33 @@ int PMITessFrame_GCO::draw_glyph(const stroke_glyph& glyph, double* cursor, doub
         *cursor += glyph.first_glyph ? width / height + 0.2 : 0.2;
     return 1;
 }
+
+PMITessFrame_GCO::text_orientation PMITessFrame_GCO::look_up_orientation() const {
+    // Rotation by the text angle, unless the text is oriented to the view.
+    text_orientation o;
+    o.known = true;
+    double angle = 0.0;
+    const char* orientation = pmi_generic_value(generic, "ORIENTATION");
+    if (orientation && (std::strcmp(orientation, "VERTICAL") == 0 || std::strcmp(orientation, "ANGLE") == 0)) {
+        const char* reference = pmi_generic_value(generic, "ORIENTATION_REF");
+        o.rotate = !reference || (std::strcmp(reference, "VIEW") != 0 && std::strcmp(reference, "SCREEN") != 0);
+        const char* text_angle = pmi_generic_value(generic, "TEXT_ANGLE");
+        if (text_angle) angle = std::strtod(text_angle, nullptr);
+        if (!std::isfinite(angle)) angle = 0.0;
+    }
+    // Only a rotated glyph needs the angle's cosine and sine.
+    if (o.rotate) {
+        o.c = std::cos(angle);
+        o.s = std::sin(angle);
+    }
+    return o;
+}
+
+PMITessFrame_GCO::orientation_scope::orientation_scope(PMITessFrame_GCO& frame) : frame_(frame) {
+    frame_.orientation_ = frame_.look_up_orientation();
+}
+
+PMITessFrame_GCO::orientation_scope::~orientation_scope() { frame_.orientation_ = text_orientation(); }
 
 // ---------------------------------------------------------------------------
 // The glyph operations

@@ -105,7 +105,34 @@ protected:
     const PMIAttrGeneric* generic;   // generic attributes of the annotation; null: none; not owned
     int32_t font_id;                 // stroke font of the characters; 1 by default; -2 or lower: UTF-8
 
+    // While one lives, the glyph operations take the text's orientation
+    // (the generic attributes ORIENTATION, ORIENTATION_REF and TEXT_ANGLE)
+    // as it was looked up when it was made, instead of looking it up for
+    // every glyph: made at the start of stroking a whole text, during which
+    // generic and its attributes stay as they are.
+    class orientation_scope {
+    public:
+        explicit orientation_scope(PMITessFrame_GCO& frame);
+        ~orientation_scope();
+        orientation_scope(const orientation_scope&) = delete;
+        orientation_scope& operator=(const orientation_scope&) = delete;
+
+    private:
+        PMITessFrame_GCO& frame_;
+    };
+
 private:
+    // The rotation of the glyphs: whether they turn, by the cosine c and
+    // sine s of the text angle.
+    struct text_orientation {
+        bool known = false;   // looked up (inside an orientation_scope)
+        bool rotate = false;
+        double c = 1.0;
+        double s = 0.0;
+    };
+    text_orientation look_up_orientation() const;
+    text_orientation orientation_;   // the text's orientation while known
+
     int draw_glyph(const stroke_glyph& glyph, double* cursor, double height, double width, Generic_Short_Buffer& sbuf,
                    Generic_Float_Buffer& fbuf, double y_offset, double scale);
     int draw_loaded_unicode(const stroke_font& font, int32_t unicode, bool is_space, double* cursor, double height,

@@ -267,6 +267,43 @@ TEST_F(NoteFramesTest, FrameAttributesThatAreNoLengthsKeepTheDefaults) {
     EXPECT_EQ(stroke_note(note_of("A\nB", 1, 1, 0, 1), &g).floats, stroke_note(note_of("A\nB", 1, 1, 0, 1)).floats);
 }
 
+TEST_F(NoteFramesTest, EveryGlyphOfANoteTurnsByTheTextAngle) {
+    const PMIAttrNote note = note_of("AB\nC", 2.0f, 0.5f, 3);
+    const NoteStrokes plain = stroke_note(note);
+    const PMIAttrGenericEntry angled[] = {{"ORIENTATION", "ANGLE"}, {"TEXT_ANGLE", "0.5"}};
+    const PMIAttrGeneric g{angled, 2};
+    const NoteStrokes turned = stroke_note(note, &g);
+    EXPECT_EQ(turned.boundaries, plain.boundaries);
+    ASSERT_EQ(turned.floats.size(), plain.floats.size());
+    ASSERT_GT(plain.floats.size(), 20u);
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    for (size_t p = 0; p < plain.floats.size() / 2; ++p) {
+        const double x = plain.floats[2 * p], y = plain.floats[2 * p + 1];
+        EXPECT_NEAR(turned.floats[2 * p], x * c + y * s, 1e-4) << p;
+        EXPECT_NEAR(turned.floats[2 * p + 1], y * c - x * s, 1e-4) << p;
+    }
+    // Oriented to the view: no glyph turns.
+    const PMIAttrGenericEntry view[] = {{"ORIENTATION", "ANGLE"}, {"TEXT_ANGLE", "0.5"}, {"ORIENTATION_REF", "VIEW"}};
+    const PMIAttrGeneric v{view, 3};
+    EXPECT_EQ(stroke_note(note, &v).floats, plain.floats);
+    // Single glyphs drawn outside a note look the orientation up as they
+    // are drawn.
+    GlyphFrame frame(&g);
+    Generic_Short_Buffer sbuf;
+    Generic_Float_Buffer fbuf;
+    sbuf.append(0);
+    double cursor = 0.0;
+    ASSERT_EQ(frame._getPolylineForSymbol2('A', 1, &cursor, 2.0, 1.0, sbuf, fbuf, 0.0, 1.0), 1);
+    frame.generic = nullptr;
+    Generic_Short_Buffer sbuf2;
+    Generic_Float_Buffer fbuf2;
+    sbuf2.append(0);
+    cursor = 0.0;
+    ASSERT_EQ(frame._getPolylineForSymbol2('A', 1, &cursor, 2.0, 1.0, sbuf2, fbuf2, 0.0, 1.0), 1);
+    EXPECT_EQ(stroke_floats(fbuf2), stroke_symbol('A', 1, 0.0, 2.0, 1.0, 0.0, 1.0).floats);
+    EXPECT_NE(stroke_floats(fbuf), stroke_floats(fbuf2));
+}
+
 TEST_F(NoteFramesTest, CopiesShareTheNote) {
     const PMIAttrNote n = note_of("AB", 1, 1, 3);
     PMITessNoteFrame_GCO a(n);

@@ -22,6 +22,10 @@ class PmiAssociationTest : public PmiWriterTest {
 protected:
     void SetUp() override {
         PmiWriterTest::SetUp();
+        // An export run before this test leaves the run's root node set to
+        // a tree the toolkit has released since: the searches by id must
+        // not start there.
+        jt_run_root_node = nullptr;
         clear_solid_split_table();
         solid_split_table = new std::vector<solid_split_entry>();
         solid_split_table->push_back(solid_split_entry{1, {{12, {}}, {13, {}}, {14, {30, 31}}}, {{20, {}}}});

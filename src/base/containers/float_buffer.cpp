@@ -1,6 +1,7 @@
 // Generic_Float_Buffer: floats in blocks of 1000.
 #include "base/containers/float_buffer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -53,6 +54,31 @@ int Generic_Float_Buffer::addFirstBlock() {
         return -1;
     }
     return 0;
+}
+
+void Generic_Float_Buffer::reset() {
+    if (!head) {
+        count = 0;
+        addFirstBlock();
+    } else {
+        ListBlock* block = head->next;
+        while (block) {
+            ListBlock* next = block->next;
+            delete block;
+            block = next;
+        }
+        // Only the slots used since the block was made differ from -1.
+        const uint64_t used = count < blockSize ? count : blockSize;
+        std::fill_n(head->values, used, -1.0f);
+        head->next = nullptr;
+        head->full = 0;
+        count = 0;
+    }
+    cacheHead = nullptr;
+    tail = nullptr;
+    tailStart = 0;
+    readBlock = nullptr;
+    readStart = 0;
 }
 
 int Generic_Float_Buffer::addSlow(float value) {

@@ -46,6 +46,24 @@ struct Generic_Float_Buffer {
         return addSlow(value);
     }
     int addSlow(float value);            // add by walking the chain
+    // Room for n more floats at positions count .. count + n - 1 when the
+    // last block holds them all (the count is then raised by n and the
+    // caller writes every one of them), else null and nothing changed: the
+    // floats are then added one by one. The buffer ends in the state that
+    // n adds would leave.
+    float* extend(uint32_t n) {
+        if (tail && cacheHead == head && !tail->full && !tail->next && count >= tailStart &&
+            count - tailStart <= blockSize && n <= blockSize - (count - tailStart) && n <= UINT32_MAX - count) {
+            float* slots = tail->values + (count - tailStart);
+            count += n;
+            return slots;
+        }
+        return nullptr;
+    }
+    // Back to the state of a buffer just made (count 0, one block with every
+    // slot at -1.0), keeping the first block so that a buffer used for one
+    // text after another does not allocate for each.
+    void reset();
     float get(uint32_t index) const;     // float at index; -1.0 when index >= count
 
     // Where add and get last were, so that appending and reading in order

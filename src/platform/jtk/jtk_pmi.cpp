@@ -15,8 +15,9 @@ void JtkPMIReference::clear() {
 int JtkPMIEntity::record(const char* name, std::initializer_list<double> numbers, const JtkString& text,
                          JtkPMIPropertyVisibility vis) {
   if (numbers.size() > JtkPMINumbers::kCapacity) return 0;
-  // An entity takes a few dozen settings: grow in one step at the first.
-  if (settings_.empty()) settings_.reserve(48);
+  // An entity takes a few dozen settings (a dimension over 50): grow in one
+  // step at the first.
+  if (settings_.empty()) settings_.reserve(64);
   settings_.emplace_back();
   JtkPMISetting& s = settings_.back();
   s.name = JtkPMISettingName(name);
@@ -187,11 +188,37 @@ int JtkPMIVisualEntity::setVisualTextStrokes(int index, const float* points, int
   d.strokeLengths.clear();
   if (startCount < 2) return 1;
   d.strokes.assign(points + 2 * static_cast<size_t>(starts[0]), points + 2 * static_cast<size_t>(total));
+  d.strokeLengths.reserve(static_cast<size_t>(startCount - 1));
+  for (int k = 0; k + 1 < startCount; ++k) d.strokeLengths.push_back(starts[k + 1] - starts[k]);
+  return 1;
+}
+
+int JtkPMIVisualEntity::setVisualTextStrokes(int index, std::vector<float>&& points, const int* starts,
+                                             int startCount) {
+  const int pointCount = static_cast<int>(std::min<size_t>(points.size() / 2, static_cast<size_t>(INT32_MAX)));
+  if (index < 0 || index >= static_cast<int>(textData_.size())) return 0;
+  long total = 0;
+  if (!boundariesInOrder(starts, startCount, total) || total > pointCount) return 0;
+  TextData& d = textData_[static_cast<size_t>(index)];
+  d.strokes.clear();
+  d.strokeLengths.clear();
+  if (startCount < 2) return 1;
+  // The points are taken over when the strokes use them all from the first.
+  if (starts[0] == 0 && 2 * static_cast<size_t>(total) == points.size())
+    d.strokes = std::move(points);
+  else
+    d.strokes.assign(points.begin() + 2 * static_cast<size_t>(starts[0]), points.begin() + 2 * static_cast<size_t>(total));
+  d.strokeLengths.reserve(static_cast<size_t>(startCount - 1));
   for (int k = 0; k + 1 < startCount; ++k) d.strokeLengths.push_back(starts[k + 1] - starts[k]);
   return 1;
 }
 
 int JtkPMIText::addItem(const JtkString& text) {
+  // A text takes a few items (a line each and the breaks between).
+  if (items_.empty()) {
+    items_.reserve(8);
+    formats_.reserve(8);
+  }
   items_.push_back(text);
   formats_.push_back(0);
   return numItems() - 1;

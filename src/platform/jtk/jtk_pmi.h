@@ -213,6 +213,9 @@ class JtkPMIVisualEntity : public JtkPMIGenericEntity {
   // Returns 1, or 0 when refused (no such text, boundaries out of order or
   // beyond the points).
   int setVisualTextStrokes(int index, const float* points, int pointCount, const int* starts, int startCount);
+  // The same with the points in a vector (2 floats each, its size / 2 of
+  // them), taken over rather than copied when the strokes use them all.
+  int setVisualTextStrokes(int index, std::vector<float>&& points, const int* starts, int startCount);
   int setShowFlatToScreenOnly(int on) { flatToScreen_ = on; return 1; }
   int setVisualValidity(int valid) { validity_ = valid; return 1; }
   const double* visualFrame() const { return frame_; }
@@ -323,6 +326,8 @@ class JtkPMIText : public JtkEntity {
  private:
   int keepItem(const char* name, int item, std::initializer_list<double> numbers, const std::string& text = std::string()) {
     if (item < 0 || item >= numItems() || numbers.size() > JtkPMINumbers::kCapacity) return 0;
+    // Each item takes about ten settings: room for a few items at the first.
+    if (itemSettings_.empty()) itemSettings_.reserve(32);
     itemSettings_.emplace_back(item, JtkPMISetting{name, numbers, text, 0});
     return 1;
   }

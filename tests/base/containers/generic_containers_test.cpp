@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "base/containers/char_list.h"
 #include "base/containers/float_buffer.h"
@@ -130,6 +131,89 @@ TEST(GenericFloatBuffer, BlocksGrowAndUnsetSlotsHoldMinusOne) {
         EXPECT_EQ(buffer.get(i), static_cast<float>(i) + 0.5f) << i;
     }
     EXPECT_EQ(buffer.get(2501), -1.0f);
+}
+
+// The floats of a buffer read back through get, and its block layout.
+std::vector<float> float_buffer_values(const Generic_Float_Buffer& buffer) {
+    std::vector<float> values;
+    for (uint32_t i = 0; i < buffer.count; ++i) values.push_back(buffer.get(i));
+    return values;
+}
+
+std::vector<int32_t> float_buffer_fullness(const Generic_Float_Buffer& buffer) {
+    std::vector<int32_t> full;
+    for (const Generic_Float_Buffer::ListBlock* b = buffer.head; b; b = b->next) full.push_back(b->full);
+    return full;
+}
+
+TEST(GenericFloatBuffer, ExtendGivesTheSlotsThatAddsWouldFill) {
+    Generic_Float_Buffer extended, added;
+    ASSERT_EQ(extended.add(0.5f), 1);
+    ASSERT_EQ(added.add(0.5f), 1);
+    float next = 1.5f;
+    // Runs of 7 up to the end of the first block: the run that would cross
+    // into a second block is refused and added one by one.
+    while (extended.count < 2100) {
+        float* slots = extended.extend(7);
+        const uint32_t in_block = extended.count >= 7 ? (extended.count - 7) % 1000 : 0;
+        if (slots) {
+            EXPECT_LE(in_block + 7, 1000u) << extended.count;
+            for (int k = 0; k < 7; ++k) slots[k] = next + k;
+        } else {
+            for (int k = 0; k < 7; ++k) ASSERT_EQ(extended.add(next + k), 1);
+        }
+        for (int k = 0; k < 7; ++k) ASSERT_EQ(added.add(next + k), 1);
+        next += 7;
+    }
+    EXPECT_EQ(extended.count, added.count);
+    EXPECT_EQ(float_buffer_values(extended), float_buffer_values(added));
+    EXPECT_EQ(float_buffer_fullness(extended), float_buffer_fullness(added));
+    EXPECT_EQ(extended.get(extended.count), -1.0f);
+    // A block filled to its last slot by extend is marked full by the next
+    // add, as by adds.
+    Generic_Float_Buffer exact;
+    ASSERT_EQ(exact.add(0.0f), 1);
+    ASSERT_NE(exact.extend(999), nullptr);
+    EXPECT_EQ(exact.count, 1000u);
+    EXPECT_EQ(exact.head->full, 0);
+    EXPECT_EQ(exact.extend(1), nullptr);
+    ASSERT_EQ(exact.add(7.0f), 1);
+    EXPECT_EQ(exact.head->full, 1);
+    EXPECT_EQ(exact.get(1000), 7.0f);
+    // Nothing asked, nothing changed.
+    const uint32_t before = exact.count;
+    EXPECT_NE(exact.extend(0), nullptr);
+    EXPECT_EQ(exact.count, before);
+}
+
+TEST(GenericFloatBuffer, ResetGivesTheStateOfANewBuffer) {
+    Generic_Float_Buffer buffer;
+    for (int i = 0; i < 2500; ++i) ASSERT_EQ(buffer.add(static_cast<float>(i)), 1);
+    ASSERT_NE(buffer.head->next, nullptr);
+    (void)buffer.get(2400);
+    const Generic_Float_Buffer::ListBlock* first = buffer.head;
+    buffer.reset();
+    EXPECT_EQ(buffer.count, 0u);
+    EXPECT_EQ(buffer.head, first);   // the first block is kept
+    EXPECT_EQ(buffer.head->next, nullptr);
+    EXPECT_EQ(buffer.head->full, 0);
+    for (uint32_t k = 0; k < buffer.blockSize; ++k) ASSERT_EQ(buffer.head->values[k], -1.0f) << k;
+    EXPECT_EQ(buffer.get(0), -1.0f);
+    // Used again, it fills and grows as a new one does.
+    Generic_Float_Buffer fresh;
+    for (int i = 0; i < 1500; ++i) {
+        ASSERT_EQ(buffer.add(static_cast<float>(-i)), 1);
+        ASSERT_EQ(fresh.add(static_cast<float>(-i)), 1);
+    }
+    EXPECT_EQ(float_buffer_values(buffer), float_buffer_values(fresh));
+    EXPECT_EQ(float_buffer_fullness(buffer), float_buffer_fullness(fresh));
+    EXPECT_EQ(buffer.head->next->values[500], -1.0f);
+    // Reset of a buffer holding a few floats.
+    buffer.reset();
+    ASSERT_EQ(buffer.add(3.0f), 1);
+    buffer.reset();
+    EXPECT_EQ(buffer.head->values[0], -1.0f);
+    EXPECT_EQ(buffer.count, 0u);
 }
 
 TEST(GenericFloatBuffer, ReadsBackwardAndForwardAfterInterleavedAdds) {

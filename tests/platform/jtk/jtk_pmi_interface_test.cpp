@@ -171,6 +171,46 @@ TEST_F(JtkPmiInterfaceTest, TextDataWithBoxFontAndStrokes) {
   EXPECT_EQ(1, e->visualValidity());
 }
 
+TEST_F(JtkPmiInterfaceTest, TextStrokesFromAVectorAsFromAnArray) {
+  JtkPart* part = JtkEntityFactory::createPart("p");
+  auto* e = static_cast<JtkPMIVisualEntity*>(JtkEntityFactory::createPMI(JtkPMI_NOTE, part));
+  ASSERT_NE(nullptr, e);
+  for (int k = 0; k < 4; ++k) e->addVisualTextData(JtkString("T"), nullptr, 1, 0.0, 0);
+  const std::vector<float> pts = {0, 0, 0.5f, 1, 1, 0, 0.25f, 0.5f, 0.75f, 0.5f, 9, 9};
+  // Every point used from the first: the vector is taken over.
+  const int all[3] = {0, 3, 6};
+  EXPECT_EQ(1, e->setVisualTextStrokes(0, pts.data(), 6, all, 3));
+  EXPECT_EQ(1, e->setVisualTextStrokes(1, std::vector<float>(pts), all, 3));
+  // Strokes starting past the first point or ending before the last: copied.
+  const int inner[3] = {1, 3, 5};
+  EXPECT_EQ(1, e->setVisualTextStrokes(2, pts.data(), 6, inner, 3));
+  EXPECT_EQ(1, e->setVisualTextStrokes(3, std::vector<float>(pts), inner, 3));
+  const auto& d = e->visualTextData();
+  EXPECT_EQ(d[0].strokes, d[1].strokes);
+  EXPECT_EQ(d[0].strokeLengths, d[1].strokeLengths);
+  EXPECT_EQ(12u, d[1].strokes.size());
+  EXPECT_EQ(d[2].strokes, d[3].strokes);
+  EXPECT_EQ(d[2].strokeLengths, d[3].strokeLengths);
+  EXPECT_EQ(8u, d[3].strokes.size());
+  EXPECT_EQ(0.5f, d[3].strokes[0]);
+  // An odd float is no point; refusals as for arrays, the strokes before kept.
+  std::vector<float> odd(pts);
+  odd.push_back(4);
+  EXPECT_EQ(1, e->setVisualTextStrokes(1, std::move(odd), all, 3));
+  EXPECT_EQ(12u, d[1].strokes.size());
+  const int beyond[2] = {0, 7};
+  EXPECT_EQ(0, e->setVisualTextStrokes(1, std::vector<float>(pts), beyond, 2));
+  EXPECT_EQ(12u, d[1].strokes.size());
+  const int falling[3] = {0, 4, 2};
+  EXPECT_EQ(0, e->setVisualTextStrokes(1, std::vector<float>(pts), falling, 3));
+  EXPECT_EQ(0, e->setVisualTextStrokes(4, std::vector<float>(pts), all, 3));  // no such text
+  EXPECT_EQ(0, e->setVisualTextStrokes(-1, std::vector<float>(pts), all, 3));
+  const int one[1] = {0};
+  EXPECT_EQ(1, e->setVisualTextStrokes(1, std::vector<float>(pts), one, 1));
+  EXPECT_TRUE(d[1].strokes.empty());
+  EXPECT_TRUE(d[1].strokeLengths.empty());
+}
+
 TEST_F(JtkPmiInterfaceTest, GlyphSetsCopyTheirGlyphs) {
   std::vector<JtkPMIPolygonGlyph*> glyphs;
   std::vector<int> codes;
