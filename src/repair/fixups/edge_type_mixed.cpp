@@ -37,22 +37,6 @@ int32_t edge_curve_id(const gco_data* slots, int32_t edge_id) {
     return edge ? edge->curvid : 0;
 }
 
-// Matches the side's ends A, B with the vertex points P0, P1: 0 in order, 1
-// swapped, -1 no match within the growing distances.
-int match_side_ends(const double* A, const double* B, const double* P0, const double* P1) {
-    const double a0 = distance(A, P0), b1 = distance(B, P1), a1 = distance(A, P1), b0 = distance(B, P0);
-    double d = 0.001;
-    if (a0 < d && b1 < d) return 0;
-    if (a1 < d && b0 < d) return 1;
-    for (int i = 0; i < 3; ++i) {
-        d *= 2.5;
-        const bool straight = a0 < d && b1 < d, crossed = a1 < d && b0 < d;
-        if (straight && !crossed) return 0;
-        if (crossed && !straight) return 1;
-    }
-    return -1;
-}
-
 // The edge curve becomes the side curve, traced on success.
 int side_curve_for_edge(gco_data* slots, int32_t psurface, int32_t form, const edge_gap_row& row) {
     const int status = set_edge_curve_from_psurf_boundary(slots, psurface, form, row);
@@ -66,6 +50,23 @@ int side_curve_for_edge(gco_data* slots, int32_t psurface, int32_t form, const e
 }
 
 }  // namespace
+
+int match_side_corners(const double A[3], const double B[3], const double P0[3], const double P1[3],
+                       double* used) {
+    const double a0 = distance(A, P0), b1 = distance(B, P1), a1 = distance(A, P1), b0 = distance(B, P0);
+    double d = 0.001;
+    if (used) *used = d;
+    if (a0 < d && b1 < d) return 0;
+    if (a1 < d && b0 < d) return 1;
+    for (int i = 0; i < 3; ++i) {
+        d *= 2.5;
+        if (used) *used = d;
+        const bool straight = a0 < d && b1 < d, crossed = a1 < d && b0 < d;
+        if (straight && !crossed) return 0;
+        if (crossed && !straight) return 1;
+    }
+    return -1;
+}
 
 int fix_edge_3ps(gco_data* slots, double tol, int32_t psurface, int32_t form, int32_t other, int32_t other_form,
                  edge_gap_row row, const vertex_gap_row* vertex_rows, int32_t vertex_count) {
@@ -84,7 +85,7 @@ int fix_edge_3ps(gco_data* slots, double tol, int32_t psurface, int32_t form, in
     gco_vertex* v0 = row_vertex(slots, vertex_rows, vertex_count, row.start_vertex_row);
     gco_vertex* v1 = row_vertex(slots, vertex_rows, vertex_count, row.end_vertex_row);
     if (!v0 || !v1) return -1;
-    const int order = match_side_ends(A, B, v0->org, v1->org);
+    const int order = match_side_corners(A, B, v0->org, v1->org, nullptr);
     if (order < 0) return fix_edge_pspr(slots, tol, psurface, form, other, row, vertex_rows, vertex_count, 0);
     double* at_a = order == 0 ? v0->org : v1->org;
     double* at_b = order == 0 ? v1->org : v0->org;

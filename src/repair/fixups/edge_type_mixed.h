@@ -32,4 +32,13 @@ int fix_edge_type3(gco_data* slots, double tol, edge_gap_row row, const vertex_g
 int fix_edge_3ps(gco_data* slots, double tol, int32_t psurface, int32_t form, int32_t other, int32_t other_form,
                  edge_gap_row row, const vertex_gap_row* vertex_rows, int32_t vertex_count);
 
+// Matches the ends A and B of a psurface side with the end vertex points P0
+// and P1: 0 when A goes with P0 and B with P1, 1 when swapped, -1 when
+// neither order holds. Both pairs closer than 0.001 decide first; then the
+// distance grows by 2.5 up to three times (0.0025, 0.00625, 0.015625) and an
+// order counts only while the crossed order does not hold at the same
+// distance. *distance (may be null) receives the distance that decided.
+int match_side_corners(const double A[3], const double B[3], const double P0[3], const double P1[3],
+                       double* distance);
+
 #endif
