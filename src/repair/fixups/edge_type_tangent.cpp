@@ -277,8 +277,8 @@ int elevate_linear_psurface(const gco_psurface* surface, int32_t m, gco_psurface
     const int64_t mu = raise_u ? int64_t{m} * (nu - 1) + 1 : nu;
     const int64_t mv = raise_v ? int64_t{m} * (nv - 1) + 1 : nv;
     if (mu > 32767 || mv > 32767 || int64_t{m} > 32767) return -1;
-    // The new point index of old index i, and the points between: along a
-    // raised direction old point i lands on m i.
+    // Along a raised direction old point i lands on m i, with the m - 1
+    // points between it and the next on the straight span.
     auto blend = [m](const double* P, const double* Q, int32_t k, double* out) {
         for (int c = 0; c < 4; ++c) out[c] = ((m - k) * P[c] + k * Q[c]) / m;
     };
@@ -303,7 +303,8 @@ int elevate_linear_psurface(const gco_psurface* surface, int32_t m, gco_psurface
         if (!raise_v || r + 1 == nv) continue;
         const double* Q = &rows_u[static_cast<size_t>((r + 1) * mu * 4)];
         for (int32_t k = 1; k < m; ++k)
-            for (int64_t i = 0; i < mu; ++i) blend(P + 4 * i, Q + 4 * i, k, &net[static_cast<size_t>(((at + k) * mu + i) * 4)]);
+            for (int64_t i = 0; i < mu; ++i)
+                blend(P + 4 * i, Q + 4 * i, k, &net[static_cast<size_t>(((at + k) * mu + i) * 4)]);
     }
     auto knots_of = [m](const double* k, int32_t n, bool raise) {
         std::vector<double> out;

@@ -453,6 +453,32 @@ TEST_F(EdgeTypeFix, SideCornersFourThousandthsFromTheVerticesMatchAtTheThirdDist
     EXPECT_EQ(match_side_corners(A, C, R0, R1, &d), -1);
 }
 
+TEST_F(EdgeTypeFix, APsurfaceSideWhoseCornersMatchTheVerticesIsRefittedOntoTheTcylinder) {
+    trace_on();
+    // The floor's side u = 1 lies 0.0005 outside the wall x = 3; its corners
+    // lie about 0.004 from the edge's vertices, which are on the wall.
+    const int32_t floor = add(GCO_PSURFACE, bilinear({0, 0, 0}, {3.0005, 0, 0}, {0, 3, 0}, {3.0005, 3, 0}));
+    const int32_t wall = add(GCO_TCYLINDER, make_line_tcyl({3, -1, 0}, {3, 4, 0}, {0, 0, 0}, {0, 0, 1}, -1, 1));
+    const int32_t curve = add(GCO_STRING, make_line_string({3.0005, 0.004, 0}, {3.0005, 2.996, 0}));
+    const int32_t v0 = vertex_row({3, 0.004, 0}), v1 = vertex_row({3, 2.996, 0});
+    edge_gap_row row = edge_row(curve, v0, v1, floor, wall);
+    row.continuity = 3;
+    row.form_a = 2;
+    row.gap_a = row.gap_b = row.surface_gap = 0.0005;
+    EXPECT_EQ(fix_edge_type3(block_.gco_data, 1e-4, row, rows(), row_count()), 0);
+    const std::string text = trace();
+    EXPECT_NE(text.find("edge 3ps surface " + std::to_string(floor) + " form 2 edge " + std::to_string(row.edge) +
+                        " to surface " + std::to_string(wall) + " ok\n"),
+              std::string::npos)
+        << text;
+    const gco_psurface* s = psurface(floor);
+    for (int r = 0; r < s->nrows; ++r) EXPECT_NEAR(s->rows[r][4 * (s->ncols - 1)] + s->origin[0], 3, 1e-4) << r;
+    // The corners go to the vertices, which stay on the wall.
+    expect_point(s->rows[0] + 4 * (s->ncols - 1), s->origin, {3, 0.004, 0}, 1e-9);
+    expect_point(s->rows[s->nrows - 1] + 4 * (s->ncols - 1), s->origin, {3, 2.996, 0}, 1e-9);
+    EXPECT_EQ(type_of(curve), GCO_PCURVE);
+}
+
 TEST_F(EdgeTypeFix, APartlyTangentEdgeBetweenAPlaneAndASweptCircleGetsTheSharpRefit) {
     const double tilt = kPi / 6;
     const int32_t tcyl = add(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0,
