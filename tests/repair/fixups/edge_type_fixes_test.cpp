@@ -274,6 +274,47 @@ TEST_F(EdgeTypeFix, AConvertedSurfaceHasItsFaceCurvesRegenerated) {
     EXPECT_EQ(after->work, 0);
 }
 
+TEST_F(EdgeTypeFix, ATangentEdgeOnMeetingPsurfacesOnlyTakesTheSideCurve) {
+    trace_on();
+    const int32_t floor = add(GCO_PSURFACE, bilinear({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}));
+    const int32_t next = add(GCO_PSURFACE, bilinear({0, 0, 0}, {3, 0, 0}, {0, -3, 0}, {3, -3, 0}));
+    const int32_t curve = add(GCO_STRING, make_line_string({0, 0, 0.00001}, {3, 0, 0.00001}));
+    const int32_t v0 = vertex_row({0, 0, 0}), v1 = vertex_row({3, 0, 0});
+    edge_gap_row row = edge_row(curve, v0, v1, floor, next);
+    row.form_a = 3;
+    row.form_b = 3;
+    row.surface_gap = 0;
+    EXPECT_EQ(fix_edge_type0(block_.gco_data, 1e-4, row, rows(), row_count()), 0);
+    ASSERT_EQ(type_of(curve), GCO_PCURVE);
+    const gco_pcurve* c = pcurve(curve);
+    expect_point(c->points, c->origin, {0, 0, 0}, 1e-12);
+    expect_point(c->points + 4 * (c->npoints - 1), c->origin, {3, 0, 0}, 1e-12);
+    const std::string text = trace();
+    EXPECT_NE(text.find("psurf edge curve " + std::to_string(curve) + " fixed\n"), std::string::npos) << text;
+    // The vertices lie on the new curve: the side is not refitted.
+    EXPECT_EQ(text.find("edge pspr"), std::string::npos) << text;
+}
+
+TEST_F(EdgeTypeFix, APsurfaceTangentEdgeOfNoSideIsLeftWithItsTrace) {
+    trace_on();
+    const int32_t floor = add(GCO_PSURFACE, bilinear({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 0}));
+    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
+    const int32_t curve = add(GCO_STRING, make_line_string({1, 1, 0}, {2, 2, 0}));
+    const int32_t v0 = vertex_row({1, 1, 0}), v1 = vertex_row({2, 2, 0});
+    edge_gap_row row = edge_row(curve, v0, v1, floor, plane);
+    row.gap_a = 0;
+    row.gap_b = 0;
+    EXPECT_EQ(fix_edge_type0(block_.gco_data, 1e-4, row, rows(), row_count()), 0);
+    row.gap_b = 0.01;
+    EXPECT_EQ(fix_edge_type0(block_.gco_data, 1e-4, row, rows(), row_count()), 0);
+    EXPECT_EQ(type_of(curve), GCO_STRING);
+    const std::string text = trace();
+    // Traced once: only the call whose curve gap exceeds the tolerance.
+    const size_t first = text.find("psurface type0 edge not fixed\n");
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find("psurface type0 edge not fixed\n", first + 1), std::string::npos) << text;
+}
+
 TEST_F(EdgeTypeFix, ALinearPsurfaceIsRaisedWithItsShapeKept) {
     gco_psurface* s = bilinear({0, 0, 0}, {3, 0, 0}, {0, 3, 0}, {3, 3, 6});
     gco_psurface* raised = nullptr;
