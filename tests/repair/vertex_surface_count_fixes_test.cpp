@@ -18,6 +18,7 @@
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
 #include "support/test_progress_file.h"
+#include "support/vertex_fix_solids.h"
 
 namespace vertex_count_fix_tests {
 
@@ -79,39 +80,6 @@ protected:
             *sum += d;
             *maximum = std::max(*maximum, d);
         }
-    }
-
-    // A square pyramid: base [0, 2] x [0, 2] at z = 0, apex (1, 1, 1), its
-    // four sides and base on planes. Vertex 4 is the apex.
-    TestSolid pyramid() {
-        const std::vector<GapPoint> p = {{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {1, 1, 1}};
-        std::vector<GapEdge> e;
-        const int ends[8][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {0, 4}, {1, 4}, {2, 4}, {3, 4}};
-        for (const auto& ab : ends) e.push_back({append_gap_line(&block_, p[ab[0]], p[ab[1]]), ab[0], ab[1]});
-        const double s = 1 / std::sqrt(2.0), t = 1 / std::sqrt(3.0);
-        (void)t;
-        // Side planes through a base edge and the apex, u along the base edge.
-        auto side = [&](const GapPoint& a, const GapPoint& u) {
-            const GapPoint apex = {1, 1, 1};
-            GapPoint w = {apex[0] - a[0], apex[1] - a[1], apex[2] - a[2]};
-            const double along = w[0] * u[0] + w[1] * u[1] + w[2] * u[2];
-            for (int k = 0; k < 3; ++k) w[k] -= along * u[k];
-            const double n = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
-            for (int k = 0; k < 3; ++k) w[k] /= n;
-            return append_gap_plane(&block_, a, u, w);
-        };
-        (void)s;
-        const int32_t base = append_gap_plane(&block_, {0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-        const int32_t front = side({0, 0, 0}, {1, 0, 0});
-        const int32_t right = side({2, 0, 0}, {0, 1, 0});
-        const int32_t back = side({2, 2, 0}, {-1, 0, 0});
-        const int32_t left = side({0, 2, 0}, {0, -1, 0});
-        const std::vector<GapFace> f = {{base, {-4, -3, -2, -1}},
-                                        {front, {1, 6, -5}},
-                                        {right, {2, 7, -6}},
-                                        {back, {3, 8, -7}},
-                                        {left, {4, 5, -8}}};
-        return append_gap_solid(&block_, p, e, f);
     }
 
     double saved_units_ = 1.0;
@@ -182,7 +150,7 @@ TEST_F(VertexCountFixes, CornerFarOffMovesOntoItsThreePlanes) {
 }
 
 TEST_F(VertexCountFixes, FourSurfacesWithFourSharpEdgesAreReportedAndAveraged) {
-    const TestSolid p = pyramid();
+    const TestSolid p = append_square_pyramid(&block_);
     const int32_t apex = p.vertices[4];
     vertex(apex)->org[0] += 4 * kEps;
     vertex(apex)->org[2] += 2 * kEps;
@@ -201,7 +169,7 @@ TEST_F(VertexCountFixes, FourSurfacesWithFourSharpEdgesAreReportedAndAveraged) {
 }
 
 TEST_F(VertexCountFixes, FourSurfacesWithOneSharpEdgeAreReportedAndAveragedCloser) {
-    const TestSolid p = pyramid();
+    const TestSolid p = append_square_pyramid(&block_);
     const int32_t apex = p.vertices[4];
     vertex(apex)->org[0] += 4 * kEps;
     vertex(apex)->org[2] += 2 * kEps;
