@@ -13,7 +13,8 @@
 //          instead of 3
 //   1      tolerance code: 10^-(code % 7)
 //   then 8 values, each int16 / 256: conic size, second size, start, end,
-//          plane offset, plane tilt, psurface bend, spare
+//          plane offset, plane tilt, psurface bend, work bound of the fit
+//          (above 0: that value times 100 units, else the default bound)
 //   then for a pcurve or string: count byte (low 4 bits + 1 points), degree
 //          byte (low 2 bits + 1), then per knot one byte (the step to the
 //          next knot / 16, may be 0) and per point 3 int16 / 256
@@ -101,7 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         s2 = append_gap_psurface(&block, 1, 1, 2, 2, {{-10, -10, 0}, {10, -10, v[6]}, {-10, 10, v[6]}, {10, 10, 0}});
     if (curve >= 0) {
         gco_pcurve* fit = nullptr;
-        curve_to_bspline_fit(block.gco_data, curve, kind & 32 ? 5 : 3, 1, s1, s2, tol, &fit);
+        if (v[7] > 0)
+            curve_to_bspline_fit(block.gco_data, curve, kind & 32 ? 5 : 3, 1, s1, s2, tol, &fit,
+                                 static_cast<int64_t>(v[7] * 100));
+        else
+            curve_to_bspline_fit(block.gco_data, curve, kind & 32 ? 5 : 3, 1, s1, s2, tol, &fit);
         if (fit) free_pcurve(&fit);
         // The massage entries on a cubic from the input's points and knots.
         if (pts.size() >= 12 && knots.size() >= 3) {

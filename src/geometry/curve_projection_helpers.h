@@ -36,6 +36,30 @@ int project_point_to_line_dir(const double A[3], const double d[3], const double
 int project_point_on_curve_entity(gco_data* slots, int32_t id, const double P[3], double tol, double foot[3],
                                   double* param, double* distance);
 
+// The same projection started from a parameter near the foot, such as the
+// foot's parameter of a point close to P found before:
+//   - an arc in closed form, the foot on the ray from the centre through P
+//     (in the arc's plane), its parameter the angle on the turn nearest to
+//     t_start; P within 1e-6 of the radius from the centre, or an angle
+//     outside the arc's range, take the full projection;
+//   - an ellipse, hyperbola or parabola, and an untrimmed, unweighted
+//     pcurve with a knot array: Gauss-Newton steps on
+//     g(t) = (P - C(t)) . C'(t) from t_start in the curve's own frame, at
+//     most 12, ending when a step moves the curve point less than 0.01 tol
+//     (the foot that curve point) or less than 0.1 tol (the foot the point
+//     on the tangent that the step reaches, which lies off the curve by
+//     half the curvature times the step squared). A step that leaves the
+//     parameter range, that does not settle, or a tangent shorter than
+//     1e-12 take the full projection.
+// A start value that is not a finite number or lies outside the parameter
+// range, and any other curve (strings, weighted or trimmed pcurves,
+// composite curves) take project_point_on_curve_entity. The steps find the
+// foot nearest to the start value, which is the global one only when
+// t_start lies near it: callers pass the parameter of a foot of a
+// neighbouring point.
+int project_point_on_curve_entity_near(gco_data* slots, int32_t id, const double P[3], double tol, double t_start,
+                                       double foot[3], double* param, double* distance);
+
 // Nearest point of a curve object of the given GCO type to P, without a
 // tolerance: conic 'a' conic_parameter_of_point, 'e', 'h', 'p'
 // project_point_on_conic; string project_point_on_string; pcurve

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "base/message_log.h"
@@ -44,18 +46,13 @@ constexpr int32_t kMaxPoints = 4096;
 
 enum class TargetKind { curve, surfaces };
 
-// Feet one massage may look for, over all its levels: a target that the
-// curve cannot reach (surfaces far from it, a curve that folds back) ends
-// the massage with -1 instead of running every sweep of every level.
-constexpr int64_t kTargetBudget = 20000;
-
 struct Target {
     TargetKind kind;
     int32_t curve_id;
     int32_t surface_1;
     int32_t surface_2;
     int32_t mode;
-    int64_t* budget;   // feet left, shared by every level of one massage
+    int64_t* budget;   // work units left, shared by every level of one fit (see the header)
 };
 
 double distance3(const double a[3], const double b[3]) {
@@ -63,43 +60,142 @@ double distance3(const double a[3], const double b[3]) {
     return std::sqrt(dot3(d, d));
 }
 
+// Where the projections of a point start: the parameters of a nearby
+// point's feet (its own of the sweep before, a neighbour's), which they then
+// receive. On a curve target t (not a finite number: none); on surfaces the
+// (u, v) of the feet on surface_1 and surface_2 when uv is set (seams are
+// crossed freely, so a start on the far side of a seam still finds the foot).
+struct FootStart {
+    double t = std::numeric_limits<double>::quiet_NaN();
+    double uva[2] = {0, 0};
+    double uvb[2] = {0, 0};
+    bool uv = false;
+};
+
 // Foot of P on its target into X. interpolatory selects the wording of the
-// mode-1 failure message of the interpolatory control points. 0 or -1.
+// mode-1 failure message of the interpolatory control points. start (when
+// given) brings the parameters of a nearby foot to start from and receives
+// those of this foot. 0 or -1.
 int target_point(gco_data* block, const Target& T, double tolerance, const double P[3], bool interpolatory,
-                 double X[3]) {
+                 double X[3], FootStart* start = nullptr) {
     const double ptol = 0.01 * tolerance;
-    if (T.budget != nullptr && --*T.budget < 0) return -1;
+    // A target the curve cannot reach (surfaces far from it, a curve that
+    // folds back) ends the fit once its work is spent instead of running
+    // every sweep of every level.
+    const int64_t cost = T.kind == TargetKind::curve ? kMassageWorkCurveFoot
+                         : T.surface_2 < 0           ? kMassageWorkSurfaceFoot
+                         : T.mode == kMassageOntoIntersection ? kMassageWorkIntersection
+                                                              : kMassageWorkMeanOfFeet;
+    const auto spend = [&T](int64_t units) {
+        if (T.budget == nullptr) return true;
+        if (*T.budget < units) {
+            *T.budget = 0;
+            return false;
+        }
+        *T.budget -= units;
+        return true;
+    };
+    if (!spend(cost)) return -1;
     if (T.kind == TargetKind::curve) {
         double param = 0, distance = 0;
-        if (project_point_on_curve_entity(block, T.curve_id, P, ptol, X, &param, &distance) == 0) return 0;
+        const int found = start != nullptr && std::isfinite(start->t)
+                              ? project_point_on_curve_entity_near(block, T.curve_id, P, ptol, start->t, X, &param,
+                                                                   &distance)
+                              : project_point_on_curve_entity(block, T.curve_id, P, ptol, X, &param, &distance);
+        if (found == 0) {
+            if (start != nullptr) start->t = param;
+            return 0;
+        }
         if (fix_solid_debug == 1) log_debug("Massage point pt to curve Error\n");
         return -1;
     }
+    const int32_t use_start = start != nullptr && start->uv ? 1 : 0;
+    double uva[2] = {0, 0}, uvb[2] = {0, 0};
+    if (use_start == 1) {
+        std::memcpy(uva, start->uva, sizeof uva);
+        std::memcpy(uvb, start->uvb, sizeof uvb);
+    }
+    const auto keep = [&]() {
+        if (start == nullptr) return;
+        std::memcpy(start->uva, uva, sizeof uva);
+        std::memcpy(start->uvb, uvb, sizeof uvb);
+        start->uv = true;
+    };
     if (T.surface_2 < 0) {
-        double record[9], uv[2] = {0, 0};
-        if (project_point_to_gco_surface(P, block, T.surface_1, ptol, 0, 1, record, uv) == 0) {
+        double record[9];
+        if (project_point_to_gco_surface(P, block, T.surface_1, ptol, use_start, 1, record, uva) == 0) {
             std::memcpy(X, record, 3 * sizeof(double));
+            keep();
             return 0;
         }
         if (fix_solid_debug == 1) log_debug("Massage point pt to surf Error\n");
         return -1;
     }
-    double na[3], nb[3], uva[2] = {0, 0}, uvb[2] = {0, 0};
+    double na[3], nb[3];
     if (T.mode == kMassageOntoIntersection) {
         std::memcpy(X, P, 3 * sizeof(double));
-        if (edge_point_to_intersection(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, 0) == 0) return 0;
-        std::memcpy(X, P, 3 * sizeof(double));
-        if (project_point_to_surface_pair(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, 0) == 0)
+        if (edge_point_to_intersection(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, use_start) == 0) {
+            keep();
             return 0;
+        }
+        // A search that ran all its steps, and the mean of the feet in its
+        // place.
+        if (!spend(kMassageWorkFailedIntersection + kMassageWorkMeanOfFeet)) return -1;
+        if (use_start == 1) {
+            std::memcpy(uva, start->uva, sizeof uva);
+            std::memcpy(uvb, start->uvb, sizeof uvb);
+        }
+        std::memcpy(X, P, 3 * sizeof(double));
+        if (project_point_to_surface_pair(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, use_start) ==
+            0) {
+            keep();
+            return 0;
+        }
         if (fix_solid_debug == 1)
             log_debug(interpolatory ? "Massage point pt to intersection Error\n"
                                     : "Massage point pt intersection Error\n");
         return -1;
     }
     std::memcpy(X, P, 3 * sizeof(double));
-    if (project_point_to_surface_pair(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, 0) == 0) return 0;
+    if (project_point_to_surface_pair(block, T.surface_1, T.surface_2, ptol, X, na, nb, uva, uvb, use_start) == 0) {
+        keep();
+        return 0;
+    }
     if (fix_solid_debug == 1) log_debug("Massage point pt mean Error\n");
     return -1;
+}
+
+// Parameters of the feet on a curve target against the parameters of the
+// massaged curve where they were found (x rising), from the last sweep of a
+// level: the start values of the projections of the checks and of the next
+// level, whose points lie near those feet.
+struct ParamMap {
+    std::vector<double> x, y;
+    // The foot parameter for curve parameter t, linear between the stored
+    // pairs and the end value beyond them; not a number when empty.
+    double at(double t) const {
+        if (x.empty()) return std::numeric_limits<double>::quiet_NaN();
+        if (!(t > x.front())) return y.front();
+        if (!(t < x.back())) return y.back();
+        const size_t j = static_cast<size_t>(std::upper_bound(x.begin(), x.end(), t) - x.begin());
+        const double w = x[j] - x[j - 1];
+        return w > 0.0 ? y[j - 1] + (t - x[j - 1]) / w * (y[j] - y[j - 1]) : y[j];
+    }
+};
+
+// The map of the pairs (xs[i], ys[i]) whose foot parameter is known.
+ParamMap make_param_map(const std::vector<double>& xs, const std::vector<double>& ys) {
+    std::vector<std::pair<double, double>> pairs;
+    for (size_t i = 0; i < xs.size(); ++i)
+        if (std::isfinite(ys[i])) pairs.emplace_back(xs[i], ys[i]);
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const std::pair<double, double>& a, const std::pair<double, double>& b) { return a.first < b.first; });
+    ParamMap m;
+    for (const auto& p : pairs) {
+        m.x.push_back(p.first);
+        m.y.push_back(p.second);
+    }
+    return m;
 }
 
 // The curve of one level: arrays of the caller or of the level above.
@@ -132,6 +228,14 @@ bool curve_form_ok(const Curve& c, const double* weights, double tolerance) {
             if (!std::isfinite(c.points[3 * i + k])) return false;
     }
     return true;
+}
+
+// Basis values of the curve at t (no derivatives) and the first control point
+// they belong to, the span found by the last call of the same loop (*first,
+// -1 at the start) tried first. 0 or -1.
+int basis_at(const Curve& c, double t, double* basis, int32_t* first) {
+    if (find_knot_span_hint(c.nknots(), c.d, c.knots, t, first) != 0) return -1;
+    return bspline_basis_derivs(c.nknots(), c.d, c.knots, t, 0, *first, basis);
 }
 
 // Point of the curve from d + 1 basis values starting at control point first.
@@ -188,18 +292,22 @@ int write_pcurve(gco_pcurve* pc, const Curve& c, bool keep_origin) {
 // (0, or -1 when an error was found) into *status; -1 when a foot cannot be
 // found, else 0.
 int check_spans(gco_data* block, const Target& T, double tol, const Curve& c, const std::vector<double>& k,
-                std::vector<int32_t>& nadd, int* status) {
+                const ParamMap& map, const FootStart& first_foot, std::vector<int32_t>& nadd, int* status) {
     std::vector<double> basis(static_cast<size_t>(c.d + 1));
     const int32_t K = static_cast<int32_t>(k.size());
+    int32_t first = -1;
+    FootStart walk = first_foot;
     for (int32_t j = 1; j < K; ++j) {
         for (int m = 0; m <= kCheckSamples; ++m) {
             if (m == kCheckSamples && j < K - 1) continue;   // the next span's first sample
             const double t = m == kCheckSamples ? k[j] : k[j - 1] + m * (k[j] - k[j - 1]) / kCheckSamples;
-            int32_t first = 0;
-            if (bspline_basis_values(c.nknots(), c.d, c.knots, t, 0, basis.data(), &first) != 0) return -1;
+            if (basis_at(c, t, basis.data(), &first) != 0) return -1;
             double P[3], F[3];
             basis_point(c, basis.data(), first, P);
-            if (target_point(block, T, tol, P, false, F) != 0) return -1;
+            // From the foot of the sample before, on the curve's own target
+            // from the feet of the sweeps.
+            walk.t = map.at(t);
+            if (target_point(block, T, tol, P, false, F, &walk) != 0) return -1;
             const double R = distance3(P, F);
             if (!(R > tol)) continue;
             *status = -1;
@@ -214,12 +322,17 @@ int check_spans(gco_data* block, const Target& T, double tol, const Curve& c, co
 
 int massage_surfaces_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c,
                            int32_t level);
-int massage_curve_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c, int32_t level);
+int massage_curve_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c, int32_t level,
+                        const ParamMap* prior);
 
 // One level of the engine. entry: the first level of the curve massage,
-// which hands a curve that needs no knot on to the surfaces.
+// which hands a curve that needs no knot on to the surfaces. prior: the foot
+// parameters of the level above on a curve target (null: none), whose
+// projections then start from them.
 int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c, int32_t level,
-              bool entry, const Target* surfaces) {
+              bool entry, const Target* surfaces, const ParamMap* prior = nullptr) {
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    const auto start_at = [&](double t) { return prior != nullptr ? prior->at(t) : none; };
     level += 1;
     const int32_t d = c.d, n = c.n, nk = c.nknots();
 
@@ -236,11 +349,11 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
     // 2. Peak parameters.
     std::vector<double> peak(n, 0.0), peak_t(n, k[0]);
     std::vector<double> basis(static_cast<size_t>(d + 1));
+    int32_t first = -1;
     for (int32_t j = 1; j < K; ++j) {
         for (int m = 1; m <= kPeakSamples; ++m) {
             const double t = k[j - 1] + m * (k[j] - k[j - 1]) / 10.0;
-            int32_t first = 0;
-            if (bspline_basis_values(nk, d, c.knots, t, 0, basis.data(), &first) != 0) return -1;
+            if (basis_at(c, t, basis.data(), &first) != 0) return -1;
             for (int32_t i = 0; i <= d; ++i) {
                 const int32_t cp = first + i;
                 if (cp >= 0 && cp < n && basis[i] > peak[cp]) {
@@ -252,13 +365,15 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
     }
 
     // 3. Interpolatory control points onto their targets.
+    std::vector<FootStart> ft(n);   // where each control point's projections start
     int32_t index = 0;
     for (int32_t j = 0; j < K && index < n; ++j) {
         if (mult[j] == d) {
             peak[index] = 1.0;
             peak_t[index] = k[j];
             double F[3];
-            if (target_point(block, T, tol, &c.points[3 * index], true, F) != 0) return -1;
+            ft[index].t = start_at(k[j]);
+            if (target_point(block, T, tol, &c.points[3 * index], true, F, &ft[index]) != 0) return -1;
             std::memcpy(&c.points[3 * index], F, sizeof F);
         }
         index += mult[j];
@@ -272,7 +387,10 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
                                  &firsts[i]) != 0)
             return -1;
 
-    // 5. Sweeps.
+    // 5. Sweeps. Every projection starts from the feet of the point's last
+    // projection; on a curve target the first from those of the level above.
+    for (int32_t i = 0; i < n; ++i)
+        if (!std::isfinite(ft[i].t)) ft[i].t = start_at(peak_t[i]);
     std::vector<double> e(n, 0.0), u(3 * static_cast<size_t>(n), 0.0);
     bool changing = true;
     for (int sweep = 0; sweep < kSweepLimit && changing; ++sweep) {
@@ -280,7 +398,7 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
         for (int32_t i = 0; i < n; ++i) {
             double P[3], F[3];
             basis_point(c, &rows[static_cast<size_t>(i) * (d + 1)], firsts[i], P);
-            if (target_point(block, T, tol, P, false, F) != 0) return -1;
+            if (target_point(block, T, tol, P, false, F, &ft[i]) != 0) return -1;
             for (int q = 0; q < 3; ++q) u[3 * i + q] = P[q] - F[q];
             e[i] = distance3(P, F);
             if (e[i] > 0.001 * tol)
@@ -306,15 +424,19 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
     }
 
     // 6. Checks between control points.
+    std::vector<double> foot_t(n);
+    for (int32_t i = 0; i < n; ++i) foot_t[i] = ft[i].t;
+    const ParamMap map = T.kind == TargetKind::curve ? make_param_map(peak_t, foot_t) : ParamMap{};
     int status = 0;
     std::vector<int32_t> nadd(K, 0);
     for (int32_t i = 1; i < n; ++i) {
         const double X = 0.5 * (peak_t[i - 1] + peak_t[i]);
-        int32_t first = 0;
-        if (bspline_basis_values(nk, d, c.knots, X, 0, basis.data(), &first) != 0) return -1;
+        if (basis_at(c, X, basis.data(), &first) != 0) return -1;
         double P[3], F[3];
         basis_point(c, basis.data(), first, P);
-        if (target_point(block, T, tol, P, false, F) != 0) return -1;
+        FootStart near = ft[i - 1];
+        near.t = map.at(X);
+        if (target_point(block, T, tol, P, false, F, &near) != 0) return -1;
         const double R = distance3(P, F);
         if (!(R > tol)) continue;
         status = -1;
@@ -322,7 +444,7 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
                         nadd.data());
     }
 
-    if (status == 0 && check_spans(block, T, tol, c, k, nadd, &status) != 0) return -1;
+    if (status == 0 && check_spans(block, T, tol, c, k, map, ft[0], nadd, &status) != 0) return -1;
 
     // 7. New knot values.
     const std::vector<double> added =
@@ -343,7 +465,7 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
             if (knot_insert(points.data(), &count, d, knots.data(), 0, weights.data(), 3, t, 1, capacity) != 0)
                 return -1;
         const Curve finer{count, d, knots.data(), points.data()};
-        return T.kind == TargetKind::curve ? massage_curve_level(block, T, pcurve, tol, finer, level)
+        return T.kind == TargetKind::curve ? massage_curve_level(block, T, pcurve, tol, finer, level, &map)
                                            : massage_surfaces_level(block, T, pcurve, tol, finer, level);
     }
     if (entry && surfaces != nullptr) return massage_surfaces_level(block, *surfaces, pcurve, tol, c, 1);
@@ -351,8 +473,9 @@ int run_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, 
     return status;
 }
 
-int massage_curve_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c, int32_t level) {
-    return run_level(block, T, pcurve, tol, c, level, false, nullptr);
+int massage_curve_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c, int32_t level,
+                        const ParamMap* prior) {
+    return run_level(block, T, pcurve, tol, c, level, false, nullptr, prior);
 }
 
 int massage_surfaces_level(gco_data* block, const Target& T, gco_pcurve* pcurve, double tol, Curve c,
@@ -419,12 +542,20 @@ int project_point_to_surface_pair(gco_data* block, int32_t surface_a, int32_t su
 int massage_bspline_to_curve(gco_data* block, int32_t curve_id, int32_t surface_1, int32_t surface_2,
                              gco_pcurve* pcurve, double tolerance, int32_t n, int32_t d, double* knots,
                              double* points, double* weights, int32_t level, int32_t mode) {
+    return massage_bspline_to_curve(block, curve_id, surface_1, surface_2, pcurve, tolerance, n, d, knots, points,
+                                    weights, level, mode, nullptr);
+}
+
+int massage_bspline_to_curve(gco_data* block, int32_t curve_id, int32_t surface_1, int32_t surface_2,
+                             gco_pcurve* pcurve, double tolerance, int32_t n, int32_t d, double* knots,
+                             double* points, double* weights, int32_t level, int32_t mode, int64_t* work_left) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
-    int64_t budget = kTargetBudget;
-    const Target T{TargetKind::curve, curve_id, -1, -1, 0, &budget};
+    int64_t own = kMassageWorkBound;
+    int64_t* budget = work_left != nullptr ? work_left : &own;
+    const Target T{TargetKind::curve, curve_id, -1, -1, 0, budget};
     const Target S{TargetKind::surfaces, -1, surface_1, surface_2 < 1 ? -1 : surface_2,
-                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection, &budget};
+                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection, budget};
     return run_level(block, T, pcurve, tolerance, c, level, true, surface_1 >= 1 ? &S : nullptr);
 }
 
@@ -433,7 +564,7 @@ int massage_bspline_to_curve_level(gco_data* block, int32_t curve_id, gco_pcurve
                                    int32_t level) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
-    int64_t budget = kTargetBudget;
+    int64_t budget = kMassageWorkBound;
     const Target T{TargetKind::curve, curve_id, -1, -1, 0, &budget};
     return run_level(block, T, pcurve, tolerance, c, level, false, nullptr);
 }
@@ -441,10 +572,18 @@ int massage_bspline_to_curve_level(gco_data* block, int32_t curve_id, gco_pcurve
 int massage_bspline_to_surfaces(gco_data* block, int32_t surface_1, int32_t surface_2, gco_pcurve* pcurve,
                                 double tolerance, int32_t n, int32_t d, double* knots, double* points,
                                 double* weights, int32_t level, int32_t mode) {
+    return massage_bspline_to_surfaces(block, surface_1, surface_2, pcurve, tolerance, n, d, knots, points, weights,
+                                       level, mode, nullptr);
+}
+
+int massage_bspline_to_surfaces(gco_data* block, int32_t surface_1, int32_t surface_2, gco_pcurve* pcurve,
+                                double tolerance, int32_t n, int32_t d, double* knots, double* points,
+                                double* weights, int32_t level, int32_t mode, int64_t* work_left) {
     const Curve c{n, d, knots, points};
     if (block == nullptr || pcurve == nullptr || !curve_form_ok(c, weights, tolerance)) return -1;
-    int64_t budget = kTargetBudget;
+    int64_t own = kMassageWorkBound;
     const Target S{TargetKind::surfaces, -1, surface_1, surface_2 < 0 ? -1 : surface_2,
-                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection, &budget};
+                   mode == kMassageOntoMean ? kMassageOntoMean : kMassageOntoIntersection,
+                   work_left != nullptr ? work_left : &own};
     return run_level(block, S, pcurve, tolerance, c, level, false, nullptr);
 }

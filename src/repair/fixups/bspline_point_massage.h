@@ -19,9 +19,19 @@
 // or while the new knots are fewer than half of its distinct knots and it is
 // below 10; otherwise the fit ends with -1 and the pcurve is left as it was.
 // At most 100 sweeps of control-point moves run per level, and a refined
-// curve holds at most 4096 control points (more ends the fit with -1); one
-// massage looks for at most 20000 feet on its targets over all its levels
-// (the next ends it with -1, the pcurve left as it was).
+// curve holds at most 4096 control points (more ends the fit with -1). The
+// work of one massage over all its levels is bounded by kMassageWorkBound
+// units, counted as its targets are looked for: a foot on a curve or on one
+// surface 1, the midpoint of the feet on two surfaces 2, a point moved onto
+// the meeting line of two surfaces 100 (the intersection search projects
+// onto both surfaces up to 55 times each, and a projection onto a psurface
+// far from the point may search its whole net: one fit makes at most 200 of
+// them), and 102 more when that search fails (it then ran all its steps)
+// and the midpoint of the feet stands in. The target that would pass the
+// bound is not
+// looked for: the massage ends with -1, the pcurve left as it was. A caller
+// that does more of this work around the massage (curve_to_bspline_fit) hands
+// in the units left and the massage spends from them.
 //
 // A status of 0 means that the curve lies within the tolerance of its
 // target at ten parameters of every knot span and at the knots themselves:
@@ -36,6 +46,14 @@
 
 struct gco_data;
 struct gco_pcurve;
+
+// Work units of one whole fit (see above).
+constexpr int64_t kMassageWorkBound = 20000;
+constexpr int64_t kMassageWorkCurveFoot = 1;
+constexpr int64_t kMassageWorkSurfaceFoot = 1;
+constexpr int64_t kMassageWorkMeanOfFeet = 2;
+constexpr int64_t kMassageWorkIntersection = 100;
+constexpr int64_t kMassageWorkFailedIntersection = 100;   // more, when the search ends without the meeting line
 
 // Surface-pair modes of massage_bspline_to_surfaces.
 constexpr int32_t kMassageOntoIntersection = 1;   // onto the meeting line of the two surfaces
@@ -52,6 +70,13 @@ int massage_bspline_to_curve(gco_data* block, int32_t curve_id, int32_t surface_
                              gco_pcurve* pcurve, double tolerance, int32_t n, int32_t d, double* knots,
                              double* points, double* weights, int32_t level, int32_t mode);
 
+// The same, spending from *work_left the units of work the caller has left
+// (kMassageWorkBound when work_left is null); *work_left receives what is
+// left at the end.
+int massage_bspline_to_curve(gco_data* block, int32_t curve_id, int32_t surface_1, int32_t surface_2,
+                             gco_pcurve* pcurve, double tolerance, int32_t n, int32_t d, double* knots,
+                             double* points, double* weights, int32_t level, int32_t mode, int64_t* work_left);
+
 // The same engine one level deeper, with the curve entity as the only
 // target; the level that needs no knot writes the result. 0 or -1.
 int massage_bspline_to_curve_level(gco_data* block, int32_t curve_id, gco_pcurve* pcurve, double tolerance,
@@ -67,6 +92,11 @@ int massage_bspline_to_curve_level(gco_data* block, int32_t curve_id, gco_pcurve
 int massage_bspline_to_surfaces(gco_data* block, int32_t surface_1, int32_t surface_2, gco_pcurve* pcurve,
                                 double tolerance, int32_t n, int32_t d, double* knots, double* points,
                                 double* weights, int32_t level, int32_t mode);
+
+// The same, spending from *work_left as massage_bspline_to_curve does.
+int massage_bspline_to_surfaces(gco_data* block, int32_t surface_1, int32_t surface_2, gco_pcurve* pcurve,
+                                double tolerance, int32_t n, int32_t d, double* knots, double* points,
+                                double* weights, int32_t level, int32_t mode, int64_t* work_left);
 
 // The knot rules of a level, for a curve with K distinct knots k[0..K-1]
 // (spans j = 1..K-1, span j from k[j-1] to k[j]):

@@ -214,7 +214,15 @@ int bspline_fit_samples(gco_data* block, int32_t curve_id, int32_t degree, doubl
 
 int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int32_t reference_degree,
                          int32_t surface_1, int32_t surface_2, double tolerance, gco_pcurve** result) {
+    return curve_to_bspline_fit(block, curve_id, degree, reference_degree, surface_1, surface_2, tolerance, result,
+                                kMassageWorkBound);
+}
+
+int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int32_t reference_degree,
+                         int32_t surface_1, int32_t surface_2, double tolerance, gco_pcurve** result,
+                         int64_t work_bound) {
     if (result == nullptr) return -1;
+    int64_t work = work_bound > 0 ? work_bound : 0;
     *result = nullptr;
     if (block == nullptr || curve_id < 0 || block[curve_id].header == nullptr) return -1;
     if (degree < 1 || degree > kMaxDegree || !(tolerance > 0.0)) return -1;
@@ -269,6 +277,12 @@ int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int3
     if (surface_2 >= 1) {
         double uva[2] = {0, 0}, uvb[2] = {0, 0};
         for (int32_t i = 0; i < n; ++i) {
+            // Out of work: the massage that follows ends at its first target.
+            if (work < kMassageWorkMeanOfFeet) {
+                work = 0;
+                break;
+            }
+            work -= kMassageWorkMeanOfFeet;
             double P[3] = {points[3 * i], points[3 * i + 1], points[3 * i + 2]}, na[3], nb[3];
             if (project_point_to_surface_pair(block, surface_1, surface_2, 0.1 * tolerance, P, na, nb, uva, uvb,
                                               i == 0 ? 0 : 1) != 0 ||
@@ -301,7 +315,7 @@ int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int3
     std::vector<double> weights(static_cast<size_t>(n), 1.0);
     const int status = massage_bspline_to_curve(block, curve_id, surface_1, surface_2 >= 1 ? surface_2 : -1, pc,
                                                 tolerance, n, degree, knots.data(), points.data(), weights.data(), 0,
-                                                mode);
+                                                mode, &work);
     *result = pc;
     return status;
 }

@@ -42,4 +42,14 @@ int bspline_fit_samples(gco_data* block, int32_t curve_id, int32_t degree, doubl
 int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int32_t reference_degree,
                          int32_t surface_1, int32_t surface_2, double tolerance, gco_pcurve** result);
 
+// The same with the work of the whole fit bounded by work_bound units
+// instead of kMassageWorkBound (bspline_point_massage.h): the surface-pair
+// projections that choose the massage mode (2 units each) and every target
+// the massage looks for at any level spend from it. A fit whose work would
+// pass the bound ends with -1, *result holding the pcurve as it was created
+// (its control points those of the initial fit) for the caller to free.
+int curve_to_bspline_fit(gco_data* block, int32_t curve_id, int32_t degree, int32_t reference_degree,
+                         int32_t surface_1, int32_t surface_2, double tolerance, gco_pcurve** result,
+                         int64_t work_bound);
+
 #endif

@@ -128,6 +128,8 @@ int fix_psurf_to_points(gco_psurface* surface, int32_t form, const double* point
                         : surface->rows[i] + 4 * static_cast<size_t>(form == 1 ? 0 : surface->ncols - 1);
         for (int k = 0; k < 3; ++k) P[k] = points[3 * i + k] - surface->origin[k];
         P[3] = weights[i];
+        // Weights other than 1 matter only on a surface marked rational.
+        if (std::fabs(weights[i] - 1.0) > 1e-12) surface->rational = 1;
     }
     free_knot_line_cache(&surface->knot_lines);
     surface->degenerate_sides = 0;

@@ -20,7 +20,8 @@ struct gco_psurface;
 // of `knots` once into the direction along the boundary (u for rows, v for
 // columns) of the whole net when count > 0, which then needs n = count + the
 // boundary's point count. The stored points are the given ones minus the
-// origin; the psurface's cached evaluation data are dropped. Returns 0; -1
+// origin; a weight other than 1 marks the psurface rational; its cached
+// evaluation data are dropped. Returns 0; -1
 // with the psurface unchanged when the counts do not agree, the net cannot be
 // read, a point or weight is not finite, a weight is not positive, an
 // insertion fails or memory runs out. Traces ("Using fix_psurf_to_points\n",

@@ -218,6 +218,85 @@ TEST_F(CurveFit, RefusesSlotsWithoutHeaderOtherTypesAndBadDegrees) {
     EXPECT_EQ(fit, nullptr);
 }
 
+TEST_F(CurveFit, ParabolaHyperbolaAndPcurveAreFittedWithinTheToleranceEverywhere) {
+    // The massage projects from the feet of the sweep before; the fits are
+    // measured here with the full projection at 2000 parameters.
+    const double frame[9] = {1, 0, 0, 0, 0, 1, 0, -1, 0}, vertex[3] = {1, -2, 0.5};
+    const int32_t p = append_test_entity(&block_, GCO_CONIC, create_conic(208, vertex, 0.4, 3.0, -7.0, 5.0, frame));
+    const int32_t h = append_test_entity(&block_, GCO_CONIC, create_conic(206, vertex, 0.2, 2.0, 1.5, -1.5, 2.0, frame));
+    const int32_t c = pcurve(3, {{0, 0, 0}, {2, 3, 0}, {4, -3, 1}, {6, 3, 2}, {8, -1, 0}, {10, 0, 0}},
+                             {0, 0, 0, 0.5, 2, 3, 3, 3});
+    for (const int32_t target : {p, h, c}) {
+        gco_pcurve* fit = nullptr;
+        ASSERT_EQ(curve_to_bspline_fit(block_.gco_data, target, 3, 1, -1, -1, 1e-4, &fit), 0) << target;
+        ASSERT_NE(fit, nullptr);
+        EXPECT_LT(deviation(keep(fit), target, 2000), 1e-4) << target;
+    }
+}
+
+TEST_F(CurveFit, WorkOfTheWholeFitIsBounded) {
+    // A curve bowed off the meeting line of two planes, fitted by one cubic
+    // span (4 control points): choosing the mode costs 2 units a point (8),
+    // the massage on the curve 1 a foot, onto the meeting line 100 a point.
+    // 0 and 4 units run out before the mode is chosen, 60 within the first
+    // level onto the meeting line.
+    const int32_t line = pcurve(2, {{0, 0.003, 0.002}, {1, 0.004, 0.001}, {2, 0.003, 0.002}}, {0, 0, 1, 1});
+    const int32_t floor_plane = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t wall = append_gap_plane(&block_, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    gco_pcurve* fit = nullptr;
+    ASSERT_EQ(curve_to_bspline_fit(block_.gco_data, line, 3, 1, floor_plane, wall, 0.01, &fit), 0);
+    ASSERT_NE(fit, nullptr);
+    keep(fit);
+    for (const int64_t bound : {int64_t{0}, int64_t{4}, int64_t{60}}) {
+        gco_pcurve* bounded = nullptr;
+        EXPECT_EQ(curve_to_bspline_fit(block_.gco_data, line, 3, 1, floor_plane, wall, 0.01, &bounded, bound), -1)
+            << bound;
+        ASSERT_NE(bounded, nullptr) << bound;
+        // Left as it was created: the initial control points, the first of
+        // them the origin, still off the meeting line.
+        EXPECT_EQ(bounded->npoints, 4);
+        EXPECT_NEAR(bounded->origin[1], 0.003, 1e-12);
+        EXPECT_NEAR(bounded->origin[2], 0.002, 1e-12);
+        free_pcurve(&bounded);
+    }
+}
+
+TEST_F(CurveFit, FitOntoAPairOfParallelSurfacesFarFromTheCurveEnds) {
+    // A parabola of coefficient 1/64 over [-99.4, -94.6] (it runs 600000 out
+    // along x) onto a plane at height 0.63 and a flat patch at 0 of 20 by
+    // 20: the two never meet, every point of the meeting-line massage falls
+    // back to the mean of its feet, each a projection far outside the patch.
+    // The fit must end, with -1, after a bounded amount of work.
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vertex[3] = {0, 0, 0};
+    const int32_t p =
+        append_test_entity(&block_, GCO_CONIC, create_conic(208, vertex, 0.0, 4.0 / 256, -25444.0 / 256,
+                                                            -24210.0 / 256, frame));
+    const int32_t plane = append_gap_plane(&block_, {0, 0, 161.0 / 256}, {1, 0, 0}, {0, 1, 0});
+    const int32_t patch =
+        append_gap_psurface(&block_, 1, 1, 2, 2, {{-10, -10, 0}, {10, -10, 0}, {-10, 10, 0}, {10, 10, 0}});
+    gco_pcurve* fit = nullptr;
+    EXPECT_EQ(curve_to_bspline_fit(block_.gco_data, p, 5, 1, plane, patch, 1e-3, &fit), -1);
+    if (fit != nullptr) free_pcurve(&fit);
+}
+
+TEST_F(CurveFit, FitOntoAPlaneAndATwistedPatchFarFromTheCurveSpendsItsBoundAndEnds) {
+    // A parabola that runs 100000 out along x, onto a tilted plane and a
+    // twisted 20 by 20 patch at degree 5 and tolerance 1e-5: every
+    // intersection search starts far outside the patch and is slow, so a
+    // bound of 2000 searches still let the fit run for 40 s under the fuzz
+    // build's instrumentation. At most 200 are made now; it ends with -1.
+    const double frame[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1}, vertex[3] = {0, 0, 0};
+    const int32_t p = append_test_entity(
+        &block_, GCO_CONIC, create_conic(208, vertex, 0.0, 18.0 / 256, -22103.0 / 256, -21607.0 / 256, frame));
+    const double tilt = 3585.0 / 256;
+    const int32_t plane = append_gap_plane(&block_, {0, 0, 291.0 / 256}, {1, 0, 0}, {0, std::cos(tilt), std::sin(tilt)});
+    const int32_t patch =
+        append_gap_psurface(&block_, 1, 1, 2, 2, {{-10, -10, 0}, {10, -10, -1}, {-10, 10, -1}, {10, 10, 0}});
+    gco_pcurve* fit = nullptr;
+    EXPECT_EQ(curve_to_bspline_fit(block_.gco_data, p, 5, 1, plane, patch, 1e-5, &fit), -1);
+    if (fit != nullptr) free_pcurve(&fit);
+}
+
 TEST_F(CurveFit, RefusesAPcurveWhoseKnotsFallBack) {
     const int32_t c = pcurve(2, {{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, {0, 0, 2, 1, 1});
     gco_pcurve* fit = nullptr;
@@ -385,6 +464,68 @@ TEST_F(Massage, SurfacePairProjectionGivesTheMidpointAndBothNormals) {
     EXPECT_EQ(project_point_to_surface_pair(block_.gco_data, a, 63, 1e-3, Q, na, nb, ua, ub, 0), -1);
     EXPECT_EQ(Q[0], 1.0);
     EXPECT_EQ(Q[2], 3.0);
+}
+
+TEST_F(Massage, WorkIsCountedByTargetKind) {
+    std::vector<double> pts, knots, w;
+    straight(pts, knots, w);
+    for (size_t i = 1; i < pts.size(); i += 3) pts[i] = 0.001;
+    const int32_t target = pcurve(1, {{0, 0, 0}, {5, 0, 0}}, {0, 1});
+    const int32_t floor_plane = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t wall = append_gap_plane(&block_, {0, 0, 0}, {0, 0, 1}, {1, 0, 0});
+    // Onto the curve: one unit a foot, some hundred feet at most here.
+    std::vector<double> a = pts, ka = knots;
+    gco_pcurve* pc = holder(pts, knots);
+    keep(pc);
+    int64_t left = kMassageWorkBound;
+    EXPECT_EQ(massage_bspline_to_curve(block_.gco_data, target, -1, -1, pc, 1e-4, 8, 3, ka.data(), a.data(),
+                                       w.data(), 0, 1, &left),
+              0);
+    const int64_t curve_feet = kMassageWorkBound - left;
+    EXPECT_GT(curve_feet, 8);
+    EXPECT_LT(curve_feet, 1000);
+    // Onto the meeting line of two planes: kMassageWorkIntersection a point.
+    std::vector<double> b = pts, kb = knots;
+    gco_pcurve* pc2 = holder(pts, knots);
+    keep(pc2);
+    left = kMassageWorkBound;
+    EXPECT_EQ(massage_bspline_to_surfaces(block_.gco_data, floor_plane, wall, pc2, 1e-4, 8, 3, kb.data(), b.data(),
+                                          w.data(), 0, kMassageOntoIntersection, &left),
+              0);
+    EXPECT_GT(kMassageWorkBound - left, 0);
+    EXPECT_EQ((kMassageWorkBound - left) % kMassageWorkIntersection, 0);
+    // With too little work left the massage ends with -1 and writes nothing.
+    std::vector<double> c = pts, kc = knots;
+    gco_pcurve* pc3 = holder(pts, knots);
+    keep(pc3);
+    const std::vector<double> before(pc3->points, pc3->points + 32);
+    left = 3 * kMassageWorkIntersection + 5;
+    EXPECT_EQ(massage_bspline_to_surfaces(block_.gco_data, floor_plane, wall, pc3, 1e-4, 8, 3, kc.data(), c.data(),
+                                          w.data(), 0, kMassageOntoIntersection, &left),
+              -1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(std::vector<double>(pc3->points, pc3->points + 32), before);
+}
+
+TEST_F(Massage, MassageOntoAPairThatDoesNotMeetNearTheCurveSpendsItsWorkAndEnds) {
+    // A plane and a saddle-shaped psurface that meet only near the corners of
+    // the patch: the intersection search fails at every point and falls back
+    // to the mean of the feet, at a tolerance the curve cannot reach without
+    // knots on knots; the bound ends the massage before its levels would.
+    std::vector<double> pts, knots, w;
+    straight(pts, knots, w);
+    const int32_t plane = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 0.96, 0.28});
+    const int32_t saddle =
+        append_gap_psurface(&block_, 1, 1, 2, 2, {{-10, -10, 0}, {10, -10, 3}, {-10, 10, 3}, {10, 10, 0}});
+    gco_pcurve* pc = holder(pts, knots);
+    keep(pc);
+    const std::vector<double> before(pc->points, pc->points + 32);
+    int64_t left = 600;
+    EXPECT_EQ(massage_bspline_to_surfaces(block_.gco_data, plane, saddle, pc, 1e-7, 8, 3, knots.data(), pts.data(),
+                                          w.data(), 0, kMassageOntoIntersection, &left),
+              -1);
+    EXPECT_EQ(left, 0);
+    EXPECT_EQ(std::vector<double>(pc->points, pc->points + 32), before);
 }
 
 }  // namespace curve_bspline_fit_tests
