@@ -12,6 +12,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_intersection.h"
+#include "geometry/lines_planes.h"
 #include "geometry/pcurve_trim.h"
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_inversion.h"
@@ -263,13 +264,37 @@ int fix_vertex_org3a(gco_data* slots, int32_t row, const vertex_fix_rows& rows, 
         }
     }
     if (chosen.size() != 3) return -1;
-    const int32_t surfs[3] = {chosen[0], chosen[1], chosen[2]};
+    // Rounds of cutting the three tangent planes at the point's feet.
     double P[3] = {vx->org[0], vx->org[1], vx->org[2]};
-    double d[3];
-    if (fix_vertex_three_surfaces(slots, surfs, P, d, eps) != 0) return -1;
-    for (int k = 0; k < 3; ++k) vx->org[k] = P[k];
-    if (fix_solid_debug) log_info("fix_vertex_org3a vertex %d fixed\n", v.vertex);
-    return 0;
+    for (int round = 0; round < 50; ++round) {
+        double feet[3][3], N[3][3];
+        for (int s = 0; s < 3; ++s) {
+            double rec[9], uv[2] = {0, 0};
+            if (project_point_to_gco_surface(P, slots, chosen[s], 1e-9, 0, 0, rec, uv) != 0 ||
+                unit_cross_product(rec + 3, rec + 6, N[s], 1e-12) != 0)
+                return -1;
+            for (int k = 0; k < 3; ++k) feet[s][k] = rec[k];
+        }
+        double X[3];
+        if (intersect_three_planes(feet[0], N[0], feet[1], N[1], feet[2], N[2], X) != 0) {
+            // Planes too nearly parallel: the point stands when it lies on
+            // all three surfaces within eps.
+            for (int s = 0; s < 3; ++s)
+                if (dist3(P, feet[s]) > eps) return -1;
+            for (int k = 0; k < 3; ++k) vx->org[k] = P[k];
+            if (fix_solid_debug) log_info("fix_vertex_org3a but vertex %d fixed with surfaces parallel\n", v.vertex);
+            return 0;
+        }
+        const double step = (X[0] - P[0]) * (X[0] - P[0]) + (X[1] - P[1]) * (X[1] - P[1]) +
+                            (X[2] - P[2]) * (X[2] - P[2]);
+        for (int k = 0; k < 3; ++k) P[k] = X[k];
+        if (step < 1e-18) {
+            for (int k = 0; k < 3; ++k) vx->org[k] = P[k];
+            if (fix_solid_debug) log_info("fix_vertex_org3a vertex %d fixed\n", v.vertex);
+            return 0;
+        }
+    }
+    return -1;
 }
 
 int fix_vertex_org5(gco_data* slots, int32_t row, const vertex_fix_rows& rows, double eps) {

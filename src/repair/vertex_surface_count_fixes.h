@@ -67,8 +67,11 @@ int fix_vertex_org2a(gco_data* slots, int32_t row, const vertex_fix_rows& rows, 
 int fix_vertex_org0(gco_data* slots, int32_t row, const vertex_fix_rows& rows, double eps);
 // Four surfaces, three sharp edges: the two surfaces of the first sharp
 // edge and the other surface of each further sharp edge sharing exactly one
-// of them, intersected (tolerance eps). -1 when three cannot be chosen or the
-// intersection fails.
+// of them; at most 50 rounds of cutting their tangent planes at the point's
+// feet (tolerance 1e-9), converged when the squared step is below 1e-18;
+// planes too nearly parallel to cut accept the point when it lies within eps
+// of all three feet. -1 when three cannot be chosen, a projection fails, the
+// parallel point is too far or the rounds do not converge.
 int fix_vertex_org3a(gco_data* slots, int32_t row, const vertex_fix_rows& rows, double eps);
 // General case: the mean of the three-surface points of pairs of sharp
 // edges sharing a surface, then five rounds of moving by the mean

@@ -11,6 +11,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
+#include "geometry/curve_dispatch.h"
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_inversion.h"
 #include "repair/gap_rows.h"
@@ -190,6 +191,22 @@ TEST_F(VertexCountFixes, FourSurfacesWithOneSharpEdgeAreReportedAndAveragedClose
     EXPECT_LT(sum1, sum0);
 }
 
+TEST_F(VertexCountFixes, FourSurfacesWithThreeSharpEdgesMeetOnThreeOfThem) {
+    const TestSolid p = append_square_pyramid(&block_);
+    const int32_t apex = p.vertices[4];
+    vertex(apex)->org[1] -= 3 * kEps;
+    build(p.solid);
+    const int32_t r = row_of(apex);
+    tables_.edges[tables_.vertices[r].edge_rows[3]].continuity = 0;
+    debug_log();
+    EXPECT_EQ(fix_vertices_by_surface_count(block_.gco_data, kEps, rows()), 0);
+    EXPECT_NE(progress_.written().find("fix_vertex_org3a vertex " + std::to_string(apex) + " fixed\n"),
+              std::string::npos);
+    EXPECT_NEAR(vertex(apex)->org[0], 1, 1e-9);
+    EXPECT_NEAR(vertex(apex)->org[1], 1, 1e-9);
+    EXPECT_NEAR(vertex(apex)->org[2], 1, 1e-9);
+}
+
 TEST_F(VertexCountFixes, CheckedOrg2NeverLeavesAVertexFartherFromItsSurfaces) {
     std::mt19937 random(7);
     std::uniform_real_distribution<double> offset(-3 * kEps, 3 * kEps);
@@ -284,6 +301,62 @@ TEST_F(VertexCountFixes, OneSurfaceVertexOnAFaceWithoutASurfaceFailsAndStays) {
     EXPECT_EQ(fix_vertex_one_surface(block_.gco_data, r, rows(), kEps), -1);
     EXPECT_EQ(fix_vertices_by_surface_count(block_.gco_data, kEps, rows()), 0);
     EXPECT_EQ(tables_.vertices[r].state, 2);
+}
+
+TEST_F(VertexCountFixes, OpenSheetCornerMovesOntoBothSurfacesAndItsFreeEdgesFollow) {
+    // An L of two faces: the floor z = 0 and the wall y = 0 meet along the
+    // x axis; vertex 1 at (1, 0, 0) is a corner of the open sheet with two
+    // free edges, along the floor's side x = 1 and the wall's.
+    const std::vector<GapPoint> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}};
+    std::vector<GapEdge> e;
+    const int ends[7][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {1, 5}, {5, 4}, {4, 0}};
+    for (const auto& ab : ends) e.push_back({append_gap_line(&block_, p[ab[0]], p[ab[1]]), ab[0], ab[1]});
+    const int32_t floor = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const int32_t wall = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});
+    const TestSolid s = append_gap_solid(&block_, p, e, {{floor, {1, 2, 3, 4}}, {wall, {1, 5, 6, 7}}}, 27);
+    build(s.solid);
+    const int32_t corner = s.vertices[1];
+    const int32_t r = row_of(corner);
+    ASSERT_GE(r, 0);
+    ASSERT_EQ(tables_.vertices[r].surface_count, 2);
+    ASSERT_EQ(tables_.vertices[r].slots, 3);
+    vertex(corner)->org[1] += 2 * kEps;
+    vertex(corner)->org[2] += 3 * kEps;
+    debug_log();
+    EXPECT_EQ(fix_vertices_by_surface_count(block_.gco_data, kEps, rows()), 0);
+    EXPECT_EQ(tables_.vertices[r].state, 4);
+    EXPECT_NEAR(vertex(corner)->org[1], 0, 1e-9);
+    EXPECT_NEAR(vertex(corner)->org[2], 0, 1e-9);
+    EXPECT_NE(progress_.written().find("vertex_org_s2 vertex " + std::to_string(corner) + " surfs"),
+              std::string::npos);
+    // Each free edge's curve still starts at the corner.
+    for (int k : {1, 4}) {
+        double pts[6];
+        ASSERT_EQ(gco_curve_end_points(block_.gco_data, s.curves[k], pts), 0);
+        const double* q = pts;
+        const double d0 = std::fabs(pts[0] - vertex(corner)->org[0]) + std::fabs(pts[1] - vertex(corner)->org[1]) +
+                          std::fabs(pts[2] - vertex(corner)->org[2]);
+        const double d1 = std::fabs(pts[3] - vertex(corner)->org[0]) + std::fabs(pts[4] - vertex(corner)->org[1]) +
+                          std::fabs(pts[5] - vertex(corner)->org[2]);
+        (void)q;
+        EXPECT_LT(std::min(d0, d1), 1e-7) << "edge " << k;
+    }
+    // Done in this pass: a second run leaves it.
+    vertex(corner)->org[2] = 0.5 * kEps;
+    EXPECT_EQ(vertex_org_s2(block_.gco_data, r, rows(), kEps), 0);
+    EXPECT_DOUBLE_EQ(vertex(corner)->org[2], 0.5 * kEps);
+}
+
+TEST_F(VertexCountFixes, OpenCornerRowsThatAreNotCornersAreRefused) {
+    const TestSolid cube = append_test_cube(&block_, 1.0);
+    build(cube.solid);
+    const int32_t r = row_of(cube.vertices[0]);
+    // Three surfaces: not an open corner.
+    EXPECT_EQ(vertex_org_s2(block_.gco_data, r, rows(), kEps), -1);
+    // Two surfaces and three edges, none of them free.
+    tables_.vertices[r].surface_count = 2;
+    EXPECT_EQ(vertex_org_s2(block_.gco_data, r, rows(), kEps), -2);
+    EXPECT_EQ(vertex_org_s2(block_.gco_data, tables_.vertex_count + 2, rows(), kEps), -1);
 }
 
 }  // namespace vertex_count_fix_tests
