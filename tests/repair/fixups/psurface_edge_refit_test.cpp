@@ -153,6 +153,40 @@ TEST_F(EdgeRefit, ACubicBoundaryFollowsTheConicsPcurve) {
     free_pcurve(&p);
 }
 
+TEST_F(EdgeRefit, ACubicBoundaryGetsTheRaisedArcWhenTheConicHasNoPcurve) {
+    // An arc running on past a full turn has no exact pcurve: the cubic
+    // boundary of five points takes the quadratic arc between the corners
+    // raised to degree 3, with the boundary's knot 0.5 inserted.
+    const double r = 2.0, ta = 0.2, tb = 1.4;
+    const GapPoint A{r * std::cos(ta), r * std::sin(ta), 0}, B{r * std::cos(tb), r * std::sin(tb), 0};
+    id_ = append_gap_psurface(&block_, 3, 1, 5, 2,
+                              {{A[0], A[1], 0}, {1.9, 0.8, 0}, {1.5, 1.5, 0}, {0.8, 1.9, 0}, {B[0], B[1], 0},
+                               {A[0], A[1], 1}, {1.9, 0.8, 1}, {1.5, 1.5, 1}, {0.8, 1.9, 1}, {B[0], B[1], 1}});
+    void* target = make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r, 0, 7.0);
+    int32_t type = GCO_CONIC;
+    const std::vector<double> before = first_row(surface());
+    const double knots[7] = {0, 0, 0, 0.5, 1, 1, 1};
+    ASSERT_EQ(fix_psurf_edge_conic(block_.gco_data, surface(), 3, &target, &type, 1, 1e-4, A.data(), B.data(), 5, 3,
+                                   knots, before.data()),
+              0);
+    EXPECT_EQ(type, GCO_CONIC);
+    EXPECT_GT(surface()->rational, 0);
+    const gco_psurface* s = surface();
+    EXPECT_EQ(s->ncols, 5);
+    // The raised arc's weights 1, (1 + 2c) / 3, (1 + 2c) / 3, 1 with the
+    // knot 0.5 in the middle span: the middle weight is their mean.
+    const double c = std::cos(0.5 * (tb - ta)), w1 = (1 + 2 * c) / 3;
+    EXPECT_NEAR(s->rows[0][3], 1.0, 1e-15);
+    EXPECT_NEAR(s->rows[0][4 + 3], 0.5 * (1 + w1), 1e-15);
+    EXPECT_NEAR(s->rows[0][8 + 3], w1, 1e-15);
+    for (int i = 0; i <= 50; ++i) {
+        const GapPoint P = at(i / 50.0, 0);
+        EXPECT_NEAR(std::hypot(P[0], P[1]), r, 1e-12) << i;
+    }
+    gco_conic* k = static_cast<gco_conic*>(target);
+    free_conic(&k);
+}
+
 TEST(BoundaryKnots, InsertionKeepsTheRaisedArc) {
     // A homogeneous cubic on [0, 1] gets the knots 0.25, 0.5, 0.5 of a
     // six-point boundary; the curve keeps its points.

@@ -162,6 +162,51 @@ TEST_F(SideMassage, TheSideBeyondTheEdgeKeepsItsPlace) {
     EXPECT_EQ(after.points[3 * (after.n - 1) + 2], 0.01);   // the last stays
 }
 
+TEST(RationalSideMassage, ACircleLiftedOffItsCapGoesBackWithItsWeights) {
+    // The bottom circle of a rational cylinder side, its control points
+    // lifted by up to 0.01, is massaged back into the cap's plane; the
+    // weights stay, so the side is still the circle of radius 3.
+    gco_block block = make_test_block(32);
+    const TestSolid cyl = append_psurface_cylinder(&block, 3.0, 5.0);
+    const int32_t side = cyl.surfaces[0];
+    const int32_t cap = append_gap_plane(&block, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    auto* s = object<gco_psurface>(block, side);
+    for (int c = 1; c < s->ncols - 1; ++c) s->rows[0][4 * c + 2] += 0.01 * std::sin(1.0 + c);
+    SideData d = read_side(s, 3);
+    const std::vector<double> weights = d.weights;
+    // The edge follows the whole circle in the cap's plane.
+    gco_pcurve* circle = nullptr;
+    {
+        std::vector<double> xyzw;
+        for (int c = 0; c < s->ncols; ++c) {
+            const double* P = s->rows[0] + 4 * c;
+            xyzw.insert(xyzw.end(), {P[0], P[1], 0.0, P[3]});
+        }
+        const double origin[3] = {0, 0, 0};
+        circle = create_pcurve(702, 2, s->ncols, xyzw.data(), d.knots.data(), origin, 0, nullptr, 0, 1, 0, 0, 0);
+    }
+    ASSERT_NE(circle, nullptr);
+    set_pcurve_surface_link(circle, cap);
+    const double a[3] = {3, 0, 0};
+    const double tol = 1e-4;
+    ASSERT_EQ(massage_psurface_side(block.gco_data, s, 3, circle, 1, tol, a, a, d.n, d.d, d.knots.data(),
+                                    d.points.data(), d.weights.data(), 1, 0),
+              0);
+    s = object<gco_psurface>(block, side);
+    const SideData after = read_side(s, 3);
+    ASSERT_EQ(after.n, d.n);
+    for (int i = 0; i < after.n; ++i) EXPECT_EQ(after.weights[i], weights[i]) << i;
+    for (int i = 0; i <= 60; ++i) {
+        const double uv[2] = {i / 60.0, 0.0};
+        double P[3];
+        ASSERT_EQ(eval_gco_surface(block.gco_data, side, 1, uv, P), 0);
+        EXPECT_NEAR(P[2], 0.0, tol) << i;
+        EXPECT_NEAR(std::hypot(P[0], P[1]), 3.0, 1e-3) << i;
+    }
+    free_pcurve(&circle);
+    free_gco_block(&block);
+}
+
 TEST_F(SideMassage, BadSidesAreRefusedAndTheSurfaceStays) {
     edge_ = make_curve(1, {{0, 0, 0}, {4, 0, 0}}, {0, 1});
     set_pcurve_surface_link(edge_, plane_);
