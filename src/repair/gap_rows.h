@@ -44,6 +44,7 @@ struct vertex_gap_row {
     int32_t* positions = nullptr;     // n position codes (above), one per surface
     int32_t* edge_rows = nullptr;     // n edge rows of the edges ending here; -1 for a free slot
     int32_t failed = 0;               // 1 when a surface could not be identified or projected on
+    int32_t state = 0;                // pass mark of the solid fix: 2 one-surface fix, 4 open corner done, 100 too far
     // Solver state, set by the solid fix and the constraint solvers.
     int32_t ctype = 0;                // 0 not placed, 1 on one edge curve, 2 point constraint, 3 on two curves, ...
     int32_t set_curve = 0;            // curve that placed the vertex (or first set index)

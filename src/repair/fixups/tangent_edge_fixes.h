@@ -1,0 +1,16 @@
+// The edge pass's fix for tangent edges (edge types 0 and 1): a psurface side fitted to its neighbour surface, or the surface replaced or trimmed and the edge fixed again.
+#ifndef KW_REPAIR_FIXUPS_TANGENT_EDGE_FIXES_H
+#define KW_REPAIR_FIXUPS_TANGENT_EDGE_FIXES_H
+
+#include <cstdint>
+
+#include "gco/gco_block.h"
+#include "repair/gap_rows.h"
+
+// Fixes the edge of row (a copy) within the edge tolerance tol; the result
+// convention of edge_pass.h. Not built yet: traces "fix_edge_type0 not built yet for
+// edge %d\n" under the solid-fix debug switch and returns kEdgeFixFailed
+// with nothing changed, so that no such edge counts as fixed.
+int fix_edge_type0(gco_data* slots, double tol, edge_gap_row row, const vertex_gap_row* vertex_rows, int32_t vertex_count);
+
+#endif
