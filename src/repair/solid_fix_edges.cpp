@@ -10,9 +10,9 @@
 #include "geometry/solid_fix_debug.h"
 #include "repair/fixups/edge_end_trims.h"
 #include "repair/fixups/edge_pass.h"
-#include "repair/fixups/partly_tangent_edge_fixes.h"
-#include "repair/fixups/sharp_edge_fixes.h"
-#include "repair/fixups/tangent_edge_fixes.h"
+#include "repair/fixups/edge_type_mixed.h"
+#include "repair/fixups/edge_type_sharp.h"
+#include "repair/fixups/edge_type_tangent.h"
 #include "repair/fixups/vertex_fixes.h"
 
 namespace {

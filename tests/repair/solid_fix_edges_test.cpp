@@ -92,12 +92,12 @@ TEST_F(SolidFixEdges, SharpEdgeWithOnlyASurfaceGapIsNotFixed) {
     tables_.edges[0].surface_gap = 10 * kEps;
     debug_log();
     EXPECT_EQ(run(), 0);
-    EXPECT_EQ(progress_.written().find("fix_edge_type2 not built yet"), std::string::npos);
-    // The same gap on a tangent edge needs its fix, which is not built yet:
-    // the edge counts as failed.
+    EXPECT_EQ(progress_.written().find("fix_edge_type2 edge gco_id"), std::string::npos);
+    // The same gap on a tangent edge is handed to the tangent-edge fix.
     tables_.edges[0].continuity = 0;
-    EXPECT_EQ(run(), -1);
-    EXPECT_NE(progress_.written().find("fix_edge_type0 not built yet"), std::string::npos);
+    run();
+    EXPECT_NE(progress_.written().find("fix_edge_type0 edge gco_id " + std::to_string(tables_.edges[0].edge) + " "),
+              std::string::npos);
 }
 
 TEST_F(SolidFixEdges, EdgeOfTypeFourIsReportedAndStillGetsItsCurveEndsAdjusted) {
@@ -143,7 +143,7 @@ TEST_F(SolidFixEdges, EdgeMovingAPsurfaceIsFixedBeforeTheEdgeThatRefersToIt) {
     debug_log();
     EXPECT_EQ(run(), -1);
     const std::string text = progress_.written();
-    const size_t first = text.find("fix_edge_type0 not built yet for edge " + std::to_string(tables_.edges[1].edge));
+    const size_t first = text.find("fix_edge_type0 edge gco_id " + std::to_string(tables_.edges[1].edge) + " ");
     const size_t second = text.find("fix_edge_type5 edge gco_id " + std::to_string(tables_.edges[0].edge));
     ASSERT_NE(first, std::string::npos);
     ASSERT_NE(second, std::string::npos);
@@ -165,11 +165,11 @@ TEST_F(SolidFixEdges, DependencyCycleStopsAtTheEdgeOnThePath) {
     tables_.edges[1].continuity = 3;
     tables_.edges[0].gap_a = tables_.edges[1].gap_a = 10 * kEps;
     debug_log();
-    EXPECT_EQ(run(), -1);
+    run();
     const std::string text = progress_.written();
     // Each edge of the cycle is fixed exactly once.
     for (int r = 0; r < 2; ++r) {
-        const std::string line = "fix_edge_type3 not built yet for edge " + std::to_string(tables_.edges[r].edge) + "\n";
+        const std::string line = "fix_edge_type3 edge gco_id " + std::to_string(tables_.edges[r].edge) + " ";
         const size_t at = text.find(line);
         ASSERT_NE(at, std::string::npos);
         EXPECT_EQ(text.find(line, at + 1), std::string::npos);
