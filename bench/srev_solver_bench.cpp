@@ -158,15 +158,7 @@ int solve_solid(Solid& s, gap_tables* tables) {
     }
     constraint_order order;
     begin_constraint_order(&order, &s.block, walk.sets, tables->face_count);
-    srev_solve_context sctx;
-    sctx.slots = s.block.gco_data;
-    sctx.sets = walk.sets;
-    sctx.set_count = tables->face_count;
-    sctx.faces = tables->faces;
-    sctx.edges = tables->edges;
-    sctx.edge_count = tables->edge_count;
-    sctx.vertices = tables->vertices;
-    sctx.vertex_count = tables->vertex_count;
+    const srev_solve_context sctx = make_srev_solve_context(&s.block, tables, walk.sets);
     const plane_solve_context pctx = make_plane_solve_context(&s.block, tables, walk.sets);
     std::vector<bool> seen(static_cast<size_t>(tables->face_count), false);
     int sum = 0;

@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -33,25 +34,10 @@
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
 
-namespace {
-
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    double value() {
-        const int16_t raw = static_cast<int16_t>(next() | (next() << 8));
-        return raw / 256.0;
-    }
-};
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (open_fuzz_message_sinks(), true);
     (void)ready;
-    ByteReader in{data, size};
+    FuzzByteReader in{data, size};
     const uint8_t kind = in.next();
     const double tol = std::pow(10.0, -static_cast<double>(in.next() % 7));
     double v[8];

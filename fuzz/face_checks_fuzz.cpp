@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
@@ -39,13 +40,6 @@
 #include "support/face_check_faces.h"
 
 namespace {
-
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-};
 
 double tolerance_of(uint8_t code) { return code == 0 ? 0.0 : 0.5 * std::pow(10.0, -(code % 6)); }
 
@@ -81,7 +75,7 @@ void put_pcurve_edge(gco_block* block, int32_t curve, const std::array<double, 2
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (open_fuzz_message_sinks(), true);
     (void)ready;
-    ByteReader in{data, size};
+    FuzzByteReader in{data, size};
     const int npoints = 1 + (in.next() & 15);
     const int nloops = 1 + (in.next() & 3);
     const uint8_t flags = in.next();
@@ -90,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (int i = 0; i < npoints; ++i) {
         std::array<double, 2> p{};
         for (int k = 0; k < 2; ++k) {
-            const int16_t raw = static_cast<int16_t>(in.next() | (in.next() << 8));
+            const int16_t raw = in.next16();
             p[k] = raw == 0x7fff ? std::nan("") : raw / 1000.0;
         }
         points.push_back(p);

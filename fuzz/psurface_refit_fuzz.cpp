@@ -24,6 +24,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -38,17 +39,6 @@
 #include "support/gap_test_solids.h"
 
 namespace {
-
-struct ByteReader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    double value() {
-        const int16_t raw = static_cast<int16_t>(next() | (next() << 8));
-        return raw / 256.0;
-    }
-};
 
 // The side's boundary of the psurface: 4 doubles per point, model space.
 std::vector<double> boundary(const gco_psurface* s, int side) {
@@ -74,7 +64,7 @@ std::vector<double> clamped(int degree, int n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool ready = (open_fuzz_message_sinks(), true);
     (void)ready;
-    ByteReader in{data, size};
+    FuzzByteReader in{data, size};
     const uint8_t shape = in.next(), mode = in.next();
     const double tol = std::pow(10.0, -1.0 - static_cast<double>(in.next() % 6));
     const int ud = std::min(3, 1 + (shape & 3)), vd = std::min(3, 1 + (shape >> 2 & 3));

@@ -5,90 +5,19 @@
 // GeomAPI_ProjectPointOnSurf) within the gap tolerance.
 #include <gtest/gtest.h>
 
-#include <GC_MakeSegment.hxx>
-#include <GeomAPI_ProjectPointOnSurf.hxx>
-#include <Geom_Circle.hxx>
-#include <Geom_Plane.hxx>
-#include <Geom_SurfaceOfRevolution.hxx>
-#include <gp_Ax1.hxx>
-#include <gp_Ax2.hxx>
-#include <gp_Pln.hxx>
-
 #include <cmath>
 #include <vector>
 
 #include "repair/constraints/srev_fixture_solve.h"
+#include "repair/occt_fixture_surfaces.h"
 
 namespace srev_fixture_occt_tests {
-
-// The face surface as an Open CASCADE surface: planes, and surfaces of
-// revolution of a two-point line or a circular arc; null for other kinds.
-Handle(Geom_Surface) srev_fixture_occt_surface(const gco_block& b, int32_t id) {
-    const int32_t type = slot_entity_type(b.gco_data, id);
-    if (type == GCO_PLANE) {
-        const gco_plane* p = static_cast<const gco_plane*>(b.gco_data[id].entity);
-        const gp_Dir n(p->uvec[1] * p->vvec[2] - p->uvec[2] * p->vvec[1], p->uvec[2] * p->vvec[0] - p->uvec[0] * p->vvec[2],
-                       p->uvec[0] * p->vvec[1] - p->uvec[1] * p->vvec[0]);
-        return new Geom_Plane(gp_Pln(gp_Pnt(p->org[0], p->org[1], p->org[2]), n));
-    }
-    if (type != GCO_SREVOLUTION) return Handle(Geom_Surface)();
-    const gco_srevolution* s = static_cast<const gco_srevolution*>(b.gco_data[id].entity);
-    const double* A = s->axis->sections[0].points;
-    const gp_Ax1 axis(gp_Pnt(A[0], A[1], A[2]), gp_Dir(A[3] - A[0], A[4] - A[1], A[5] - A[2]));
-    Handle(Geom_Curve) generator;
-    if (s->generator->kind == GCO_STRING) {
-        const double* G = static_cast<const gco_string*>(s->generator->object)->sections[0].points;
-        // The segment lengthened by a tenth at each end, so that an edge
-        // point just past the generator's end is measured to the surface
-        // and not to its boundary.
-        const double d[3] = {0.1 * (G[3] - G[0]), 0.1 * (G[4] - G[1]), 0.1 * (G[5] - G[2])};
-        generator = GC_MakeSegment(gp_Pnt(G[0] - d[0], G[1] - d[1], G[2] - d[2]),
-                                   gp_Pnt(G[3] + d[0], G[4] + d[1], G[5] + d[2]))
-                        .Value();
-    } else if (s->generator->kind == GCO_CONIC) {
-        const gco_conic* c = static_cast<const gco_conic*>(s->generator->object);
-        // The circle runs from X towards Y: its normal is X x Y.
-        double C[3], X[3], Y[3];
-        srev_support::conic_centre(c, C);
-        srev_support::conic_axis(c, 0, X);
-        srev_support::conic_axis(c, 1, Y);
-        const double Z[3] = {X[1] * Y[2] - X[2] * Y[1], X[2] * Y[0] - X[0] * Y[2], X[0] * Y[1] - X[1] * Y[0]};
-        Handle(Geom_Circle) circle =
-            new Geom_Circle(gp_Ax2(gp_Pnt(C[0], C[1], C[2]), gp_Dir(Z[0], Z[1], Z[2]), gp_Dir(X[0], X[1], X[2])),
-                            c->hmajor);
-        generator = circle;  // the whole circle, for the same reason
-    } else {
-        return Handle(Geom_Surface)();
-    }
-    return new Geom_SurfaceOfRevolution(generator, axis);
-}
 
 class SrevFixtureOcct : public SrevFixtureSolve {
 protected:
     // The largest distance of any edge curve's samples from its surfaces,
     // projected with Open CASCADE; -1 when a surface cannot be rebuilt.
-    double largest_occt_gap() {
-        double worst = 0;
-        for (int32_t k = 0; k < tables_.edge_count; ++k) {
-            const edge_gap_row& r = tables_.edges[k];
-            const gco_edge* e = slot_object<gco_edge>(block_.gco_data, r.edge, GCO_EDGE);
-            const int32_t surfaces[2] = {r.surface_a, r.surface_b};
-            for (int32_t sid : surfaces) {
-                if (sid < 0) continue;
-                const Handle(Geom_Surface) surface = srev_fixture_occt_surface(block_, sid);
-                if (surface.IsNull()) return -1;
-                for (int i = 0; i <= 10; ++i) {
-                    const double t = i / 10.0;
-                    double p[3];
-                    if (eval_gco_curve(block_.gco_data, e->curvid, 1, &t, 1, p) != 0) return -1;
-                    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
-                    if (projection.NbPoints() == 0) return -1;
-                    worst = std::fmax(worst, projection.LowerDistance());
-                }
-            }
-        }
-        return worst;
-    }
+    double largest_occt_gap() { return occt_fixture::largest_edge_gap(block_, tables_); }
     // The shortest angle range of a closed circular edge (one vertex at
     // both ends); a full turn when there is none. The sampled gap above
     // cannot see an edge that shrank to a point.

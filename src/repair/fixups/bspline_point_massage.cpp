@@ -19,6 +19,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_memory.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/bspline_form_checks.h"
 #include "geometry/curve_projection_helpers.h"
 #include "geometry/intersection_massage.h"
 #include "geometry/solid_fix_debug.h"
@@ -210,24 +211,8 @@ struct Curve {
 // The form every entry point requires (see the header). Weights must be
 // positive; they are otherwise unused (the curves are polynomial).
 bool curve_form_ok(const Curve& c, const double* weights, double tolerance) {
-    if (c.d < 1 || c.n < c.d + 1 || c.n > kMaxPoints || !c.knots || !c.points || !weights) return false;
     if (!(tolerance > 0.0) || !std::isfinite(tolerance)) return false;
-    const int32_t nk = c.nknots();
-    for (int32_t i = 0; i < nk; ++i) {
-        if (!std::isfinite(c.knots[i])) return false;
-        if (i > 0 && c.knots[i] < c.knots[i - 1]) return false;
-    }
-    if (!(c.knots[nk - 1] > c.knots[0])) return false;
-    for (int32_t i = 1; i < c.d; ++i)
-        if (c.knots[i] != c.knots[0] || c.knots[nk - 1 - i] != c.knots[nk - 1]) return false;
-    // Exactly d: a d + 1 fold end knot would leave no curve between.
-    if (nk > c.d && (c.knots[c.d] == c.knots[0] || c.knots[nk - 1 - c.d] == c.knots[nk - 1])) return false;
-    for (int32_t i = 0; i < c.n; ++i) {
-        if (!(weights[i] > 0.0)) return false;
-        for (int k = 0; k < 3; ++k)
-            if (!std::isfinite(c.points[3 * i + k])) return false;
-    }
-    return true;
+    return c.n <= kMaxPoints && clamped_knots_ok(c.n, c.d, c.knots) && control_points_ok(c.n, c.points, weights, false);
 }
 
 // Basis values of the curve at t (no derivatives) and the first control point

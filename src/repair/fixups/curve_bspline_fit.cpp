@@ -15,6 +15,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/bspline_form_checks.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/lines_planes.h"
 #include "geometry/pcurve_edit.h"
@@ -50,9 +51,7 @@ bool pcurve_knots(const gco_pcurve* pc, std::vector<double>& knots) {
     } else if (make_clamped_knots(pc->degree, nk, knots.data()) != 0) {
         return false;
     }
-    for (int32_t i = 0; i < nk; ++i)
-        if (!std::isfinite(knots[i]) || (i > 0 && knots[i] < knots[i - 1])) return false;
-    return knots[nk - 1] > knots[0];
+    return knots_rising(nk, knots.data());
 }
 
 // The knot list of the fit from the samples and their first derivatives

@@ -17,6 +17,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
+#include "geometry/bspline_form_checks.h"
 #include "geometry/curve_closure.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_object.h"
@@ -75,19 +76,12 @@ bool weights_positive(const gco_psurface* s) {
 // falling, over a positive range, the ends repeated exactly p times and no
 // interior value more than p times.
 bool direction_knots_ok(const double* k, int32_t nk, int32_t p) {
-    if (k == nullptr || p < 1 || nk < p + 1) return false;
-    for (int32_t i = 0; i < nk; ++i) {
-        if (!std::isfinite(k[i])) return false;
-        if (i > 0 && k[i] < k[i - 1]) return false;
-    }
-    if (!(k[nk - 1] > k[0])) return false;
+    if (k == nullptr || p < 1 || nk < p + 1 || !clamped_knots_ok(nk - p + 1, p, k)) return false;
     int32_t run = 1;
     for (int32_t i = 1; i < nk; ++i) {
         run = k[i] == k[i - 1] ? run + 1 : 1;
         if (run > p) return false;
     }
-    for (int32_t i = 1; i < p; ++i)
-        if (k[i] != k[0] || k[nk - 1 - i] != k[nk - 1]) return false;
     return true;
 }
 

@@ -14,6 +14,7 @@
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
+#include "geometry/bspline_form_checks.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/conic_inversion.h"
 #include "geometry/lines_planes.h"
@@ -61,21 +62,6 @@ bool boundary_ok(const gco_psurface* s, int32_t form, int32_t n, const double* b
             return false;
     }
     return true;
-}
-
-// Stored-form knots: n + degree - 1 finite values, not falling, the first
-// and last repeated exactly degree times over a positive range.
-bool knots_ok(int32_t n, int32_t degree, const double* k) {
-    if (k == nullptr || degree < 1 || n < degree + 1) return false;
-    const int32_t nk = n + degree - 1;
-    for (int32_t i = 0; i < nk; ++i) {
-        if (!std::isfinite(k[i])) return false;
-        if (i > 0 && k[i] < k[i - 1]) return false;
-    }
-    if (!(k[nk - 1] > k[0])) return false;
-    for (int32_t i = 1; i < degree; ++i)
-        if (k[i] != k[0] || k[nk - 1 - i] != k[nk - 1]) return false;
-    return k[degree] != k[0] && k[nk - 1 - degree] != k[nk - 1];
 }
 
 void split_boundary(const double* boundary, int32_t n, std::vector<double>& points, std::vector<double>& weights) {
@@ -211,7 +197,7 @@ int fix_psurf_edge_pcurve(gco_data* block, gco_psurface* psurface, int32_t form,
     trace("Using fix_psurf_edge_pcurve\n");
     if (target == nullptr || *target == nullptr || corner_a == nullptr || corner_b == nullptr ||
         !finite3(corner_a) || !finite3(corner_b) || !boundary_ok(psurface, form, n, boundary) ||
-        !knots_ok(n, degree, knots))
+        !clamped_knots_ok(n, degree, knots))
         return -1;
     gco_pcurve* curve = *target;
     const bool linked = pcurve_linked_surface(curve) >= 0;
@@ -290,7 +276,7 @@ int fix_psurf_edge_conic(gco_data* block, gco_psurface* psurface, int32_t form, 
     if (target == nullptr || target_type == nullptr || *target_type != GCO_CONIC || *target == nullptr) return -1;
     if (fix_solid_debug == 1) log_debug("Using fix_psurf_edge_conic");
     if (corner_a == nullptr || corner_b == nullptr || !finite3(corner_a) || !finite3(corner_b) ||
-        !boundary_ok(psurface, form, n, boundary) || !knots_ok(n, degree, knots))
+        !boundary_ok(psurface, form, n, boundary) || !clamped_knots_ok(n, degree, knots))
         return -1;
     gco_conic* conic = static_cast<gco_conic*>(*target);
 

@@ -16,6 +16,7 @@
 #include "base/message_log.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
+#include "geometry/bspline_form_checks.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/pcurve_inversion.h"
 #include "geometry/pcurve_span_eval.h"
@@ -61,22 +62,8 @@ struct Side {
 };
 
 bool side_form_ok(const Side& c) {
-    if (c.d < 1 || c.n < c.d + 1 || c.n > kMaxPoints || !c.knots || !c.points || !c.weights) return false;
-    const int32_t nk = c.nknots();
-    for (int32_t i = 0; i < nk; ++i) {
-        if (!std::isfinite(c.knots[i])) return false;
-        if (i > 0 && c.knots[i] < c.knots[i - 1]) return false;
-    }
-    if (!(c.knots[nk - 1] > c.knots[0])) return false;
-    for (int32_t i = 1; i < c.d; ++i)
-        if (c.knots[i] != c.knots[0] || c.knots[nk - 1 - i] != c.knots[nk - 1]) return false;
-    if (c.knots[c.d] == c.knots[0] || c.knots[nk - 1 - c.d] == c.knots[nk - 1]) return false;
-    for (int32_t i = 0; i < c.n; ++i) {
-        if (!(c.weights[i] > 0.0) || !std::isfinite(c.weights[i])) return false;
-        for (int k = 0; k < 3; ++k)
-            if (!std::isfinite(c.points[3 * i + k])) return false;
-    }
-    return true;
+    return c.n <= kMaxPoints && clamped_knots_ok(c.n, c.d, c.knots) &&
+           control_points_ok(c.n, c.points, c.weights, true);
 }
 
 // The d + 1 basis values at t, made rational (N_k w_k / sum N_j w_j) for a

@@ -95,15 +95,7 @@ protected:
         EXPECT_EQ(begin_constraint_walk(&walk_, &block_, &tables_, heal_tol), 0);
         constraint_order order;
         begin_constraint_order(&order, &block_, walk_.sets, tables_.face_count);
-        srev_solve_context sctx;
-        sctx.slots = block_.gco_data;
-        sctx.sets = walk_.sets;
-        sctx.set_count = tables_.face_count;
-        sctx.faces = tables_.faces;
-        sctx.edges = tables_.edges;
-        sctx.edge_count = tables_.edge_count;
-        sctx.vertices = tables_.vertices;
-        sctx.vertex_count = tables_.vertex_count;
+        const srev_solve_context sctx = make_srev_solve_context(&block_, &tables_, walk_.sets);
         const plane_solve_context pctx = make_plane_solve_context(&block_, &tables_, walk_.sets);
         std::vector<bool> seen(static_cast<size_t>(tables_.face_count), false);
         int sum = 0;

@@ -61,6 +61,26 @@ protected:
     void expect_point(const double* p, const double* origin, const CPoint& q, double tol) {
         for (int k = 0; k < 3; ++k) EXPECT_NEAR(p[k] + origin[k], q[k], tol) << k;
     }
+    // A swept circle of radius 10 about z (z -5 .. 5), the plane through the
+    // origin tilted by `tilt` about y that cuts it in an ellipse, and the arc
+    // 0.3 .. 2 of the circle as an edge curve between vertex rows on the cut.
+    struct TiltedCut {
+        int32_t tcyl, plane, curve, v0, v1;
+    };
+    TiltedCut tilted_cut(double tilt) {
+        TiltedCut c;
+        c.tcyl = add(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0, 2 * kPi),
+                                                  {0, 0, 0}, {0, 0, 1}, -5, 5));
+        c.plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {std::cos(tilt), 0, -std::sin(tilt)}, {0, 1, 0}));
+        auto on_cut = [&](double phi) {
+            const double x = 10 * std::cos(phi);
+            return CPoint{x, 10 * std::sin(phi), -std::tan(tilt) * x};
+        };
+        c.curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
+        c.v0 = vertex_row(on_cut(0.3));
+        c.v1 = vertex_row(on_cut(2.0));
+        return c;
+    }
     // Gives the edge of the row one face on surface `surface` whose loop is
     // the closed (u, v) rectangle u0..u1 x v0..v1.
     int32_t face_on(const edge_gap_row& row, int32_t surface, double u0, double v0, double u1, double v1) {
@@ -150,16 +170,8 @@ TEST_F(EdgeTypeFix, AnEdgeOverAWholePsurfaceSideMovesTheSideIntoThePlane) {
 
 TEST_F(EdgeTypeFix, AConicBetweenAPlaneAndASweptCircleBecomesTheSectionEllipse) {
     const double tilt = kPi / 6;
-    const int32_t tcyl = add(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0,
-                                                                        2 * kPi),
-                                                          {0, 0, 0}, {0, 0, 1}, -5, 5));
-    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {std::cos(tilt), 0, -std::sin(tilt)}, {0, 1, 0}));
-    auto on_cut = [&](double phi) {
-        const double x = 10 * std::cos(phi);
-        return CPoint{x, 10 * std::sin(phi), -std::tan(tilt) * x};
-    };
-    const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
-    const int32_t v0 = vertex_row(on_cut(0.3)), v1 = vertex_row(on_cut(2.0));
+    const TiltedCut cut = tilted_cut(tilt);
+    const int32_t tcyl = cut.tcyl, plane = cut.plane, curve = cut.curve, v0 = cut.v0, v1 = cut.v1;
     EXPECT_EQ(fix_edge_type2(block_.gco_data, 1e-5, edge_row(curve, v0, v1, tcyl, plane), rows(), row_count()), 0);
     ASSERT_EQ(type_of(curve), GCO_CONIC);
     EXPECT_EQ(object<gco_conic>(block_, curve)->type, 'e');
@@ -522,16 +534,8 @@ TEST_F(EdgeTypeFix, APsurfaceSideWhoseCornersMatchTheVerticesIsRefittedOntoTheTc
 
 TEST_F(EdgeTypeFix, APartlyTangentEdgeBetweenAPlaneAndASweptCircleGetsTheSharpRefit) {
     const double tilt = kPi / 6;
-    const int32_t tcyl = add(GCO_TCYLINDER, make_arc_tcyl(make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0,
-                                                                        2 * kPi),
-                                                          {0, 0, 0}, {0, 0, 1}, -5, 5));
-    const int32_t plane = add(GCO_PLANE, make_test_plane({0, 0, 0}, {std::cos(tilt), 0, -std::sin(tilt)}, {0, 1, 0}));
-    auto on_cut = [&](double phi) {
-        const double x = 10 * std::cos(phi);
-        return CPoint{x, 10 * std::sin(phi), -std::tan(tilt) * x};
-    };
-    const int32_t curve = add(GCO_CONIC, make_test_arc({0, 0, 0}, {1, 0, 0}, {0, 1, 0}, 10, 0.3, 2.0));
-    const int32_t v0 = vertex_row(on_cut(0.3)), v1 = vertex_row(on_cut(2.0));
+    const TiltedCut cut = tilted_cut(tilt);
+    const int32_t tcyl = cut.tcyl, plane = cut.plane, curve = cut.curve, v0 = cut.v0, v1 = cut.v1;
     edge_gap_row row = edge_row(curve, v0, v1, plane, tcyl);
     row.continuity = 3;
     EXPECT_EQ(fix_edge_type3(block_.gco_data, 1e-5, row, rows(), row_count()), 0);

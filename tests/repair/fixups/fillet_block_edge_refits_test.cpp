@@ -13,6 +13,7 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/string_eval.h"
+#include "repair/fixups/edge_row_rig.h"
 #include "repair/fixups/fillet_block_edge_refits.h"
 #include "support/brep_test_solids.h"
 #include "support/constraint_test_surfaces.h"
@@ -21,27 +22,12 @@ namespace fillet_block_edge_refit_tests {
 
 constexpr double kWholeTurn = 6.283185307179586;
 
-class FilletEdgeRefit : public ::testing::Test {
+// The edge row rig with the rows kept for the refits: edge_row returns the
+// row's index among them.
+class FilletEdgeRefit : public EdgeRowRig {
 protected:
-    void SetUp() override { block_ = make_test_block(32); }
-    void TearDown() override { free_gco_block(&block_); }
-    int32_t vertex_row(const CPoint& p) {
-        gco_vertex* v = create_vertex(-1);
-        for (int k = 0; k < 3; ++k) v->org[k] = p[k];
-        vertices_.push_back(vertex_gap_row{});
-        vertices_.back().vertex = append_test_entity(&block_, GCO_VERTEX, v);
-        return static_cast<int32_t>(vertices_.size()) - 1;
-    }
     int32_t edge_row(int32_t curve, int32_t vs, int32_t ve) {
-        gco_edge* e = create_edge(-1);
-        e->curvid = curve;
-        e->vertid[0] = vertices_[vs].vertex;
-        e->vertid[1] = vertices_[ve].vertex;
-        edge_gap_row r;
-        r.edge = append_test_entity(&block_, GCO_EDGE, e);
-        r.start_vertex_row = vs;
-        r.end_vertex_row = ve;
-        edges_.push_back(r);
+        edges_.push_back(EdgeRowRig::edge_row(curve, vs, ve));
         return static_cast<int32_t>(edges_.size()) - 1;
     }
     fillet_edge_rows rows() {
@@ -52,10 +38,7 @@ protected:
         r.vertex_count = static_cast<int32_t>(vertices_.size());
         return r;
     }
-    gco_vertex* vertex(int32_t row) { return object<gco_vertex>(block_, vertices_[row].vertex); }
-    gco_block block_{};
     std::vector<edge_gap_row> edges_;
-    std::vector<vertex_gap_row> vertices_;
 };
 
 TEST_F(FilletEdgeRefit, AStringBetweenAMemberCylinderAndTheArcBecomesAnArcOfTheMember) {

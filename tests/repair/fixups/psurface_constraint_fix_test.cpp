@@ -16,6 +16,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/solid_fix_debug.h"
 #include "repair/constraints/constraint_sets.h"
+#include "repair/fixups/psurf_sets_rig.h"
 #include "repair/fixups/psurface_constraint_fix.h"
 #include "repair/gap_rows.h"
 #include "support/brep_test_solids.h"
@@ -26,34 +27,9 @@
 
 namespace psurface_constraint_fix_tests {
 
-class PsurfConstraintFix : public ::testing::Test {
+class PsurfConstraintFix : public PsurfSetsRig {
 protected:
-    void SetUp() override {
-        saved_units_ = run_options.units;
-        saved_debug_ = run_options.debug;
-        run_options.units = 1.0;
-        block_ = make_test_block(64);
-    }
-    void TearDown() override {
-        progress_.close();
-        fix_solid_debug = 0;
-        run_options.debug = saved_debug_;
-        if (sets_) free_constraint_sets(sets_, tables_.face_count);
-        free_gap_tables(&tables_);
-        free_gco_block(&block_);
-        run_options.units = saved_units_;
-    }
-    // Tables and empty sets (room for two constraints and two before entries).
-    void build(const TestSolid& s) {
-        ASSERT_GE(build_gap_tables(&block_, s.solid, &tables_), -2);
-        std::vector<int32_t> surfaces;
-        for (int32_t f = 0; f < tables_.face_count; ++f)
-            surfaces.push_back(object<gco_face>(block_, tables_.faces[f].face)->surfid);
-        sets_ = create_constraint_sets(tables_.face_count, surfaces.data());
-        ASSERT_NE(sets_, nullptr);
-        for (int32_t f = 0; f < tables_.face_count; ++f) ASSERT_EQ(allocate_constraint_set_arrays(&sets_[f], 2), 0);
-        ctx_ = make_solver_context(&block_, &tables_, sets_);
-    }
+    void build(const TestSolid& s) { build_sets(s); }
     void add_constraint(int32_t set, int32_t type, int32_t neighbour_set, int32_t form, double value2 = 0) {
         surface_constraint c;
         c.type = type;
@@ -64,26 +40,11 @@ protected:
         ASSERT_EQ(insert_constraint(&sets_[set], sets_[set].nconstraint, c), 0);
         sets_[set].fconstraint = sets_[set].nconstraint;
     }
-    int32_t set_of_face(int32_t face) {
-        for (int32_t f = 0; f < tables_.face_count; ++f)
-            if (tables_.faces[f].face == face) return f;
-        return -1;
-    }
-    gco_psurface* psurface(int32_t id) { return object<gco_psurface>(block_, id); }
-    gco_vertex* vertex(int32_t id) { return object<gco_vertex>(block_, id); }
     void trace_on(const char* prefix) {
         run_options.debug = 1;
         fix_solid_debug = 1;
         ASSERT_TRUE(progress_.open(prefix));
     }
-
-    double saved_units_ = 1.0;
-    int32_t saved_debug_ = 0;
-    gco_block block_{};
-    gap_tables tables_{};
-    surface_constraint_set* sets_ = nullptr;
-    solver_context ctx_;
-    TestProgressFile progress_;
 };
 
 TEST_F(PsurfConstraintFix, BoundaryFormsGiveTheirIsoDirectionAndNormalisedParameter) {

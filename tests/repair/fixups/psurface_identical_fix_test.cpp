@@ -14,6 +14,7 @@
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_ranges.h"
 #include "repair/constraints/constraint_sets.h"
+#include "repair/fixups/psurf_sets_rig.h"
 #include "repair/fixups/psurface_constraint_fix.h"
 #include "repair/fixups/psurface_identical_fix.h"
 #include "repair/fixups/psurface_sides.h"
@@ -25,36 +26,14 @@
 
 namespace psurface_identical_fix_tests {
 
-class PsurfIdentical : public ::testing::Test {
+class PsurfIdentical : public PsurfSetsRig {
 protected:
-    void SetUp() override {
-        saved_units_ = run_options.units;
-        saved_debug_ = run_options.debug;
-        run_options.units = 1.0;
-        block_ = make_test_block(64);
-    }
-    void TearDown() override {
-        progress_.close();
-        fix_solid_debug = 0;
-        run_options.debug = saved_debug_;
-        if (sets_) free_constraint_sets(sets_, tables_.face_count);
-        free_gap_tables(&tables_);
-        free_gco_block(&block_);
-        run_options.units = saved_units_;
-    }
     // Tables and the type 10 pair: set `own` solved after set `other`.
     void pair(const TestSolid& s, int32_t own_face, int32_t other_face) {
-        ASSERT_GE(build_gap_tables(&block_, s.solid, &tables_), -2);
-        std::vector<int32_t> surfaces;
-        for (int32_t f = 0; f < tables_.face_count; ++f)
-            surfaces.push_back(object<gco_face>(block_, tables_.faces[f].face)->surfid);
-        sets_ = create_constraint_sets(tables_.face_count, surfaces.data());
-        ASSERT_NE(sets_, nullptr);
-        for (int32_t f = 0; f < tables_.face_count; ++f) {
-            ASSERT_EQ(allocate_constraint_set_arrays(&sets_[f], 2), 0);
-            if (tables_.faces[f].face == own_face) own_ = f;
-            if (tables_.faces[f].face == other_face) other_ = f;
-        }
+        build_sets(s);
+        if (HasFatalFailure()) return;
+        own_ = set_of_face(own_face);
+        other_ = set_of_face(other_face);
         ASSERT_GE(own_, 0);
         ASSERT_GE(other_, 0);
         for (const auto& [a, b] : {std::pair<int32_t, int32_t>{own_, other_}, {other_, own_}}) {
@@ -66,15 +45,12 @@ protected:
             sets_[a].fconstraint = 1;
         }
         ASSERT_EQ(append_before(&sets_[own_], other_), 0);
-        ctx_ = make_solver_context(&block_, &tables_, sets_);
     }
     int32_t row_of_edge(int32_t edge) {
         for (int32_t r = 0; r < tables_.edge_count; ++r)
             if (tables_.edges[r].edge == edge) return r;
         return -1;
     }
-    gco_psurface* psurface(int32_t id) { return object<gco_psurface>(block_, id); }
-    gco_vertex* vertex(int32_t id) { return object<gco_vertex>(block_, id); }
     // Points of the edge's curve at the fractions 0, 0.25, ..., 1.
     std::vector<double> samples(int32_t edge) {
         const int32_t c = object<gco_edge>(block_, edge)->curvid;
@@ -84,14 +60,7 @@ protected:
         return out;
     }
 
-    double saved_units_ = 1.0;
-    int32_t saved_debug_ = 0;
-    gco_block block_{};
-    gap_tables tables_{};
-    surface_constraint_set* sets_ = nullptr;
-    solver_context ctx_;
     int32_t own_ = -1, other_ = -1;
-    TestProgressFile progress_;
 };
 
 TEST_F(PsurfIdentical, AClosedSurfaceSplitAlongItsSeamAndAnInteriorLineIsTrimmedIntoItsTwoParts) {
