@@ -353,11 +353,12 @@ TEST(PsurfaceToTcylinder, RowsShiftedWithinNineTenthsOfTheTolerance) {
 }
 
 TEST(PsurfaceToTcylinder, StraightProfilesGivePlanesAndColumnsSweepAlongU) {
-    // A flat net of straight rows: its first row is a straight profile and
-    // the tabulated cylinder a plane.
+    // A flat net of straight rows at z = 3: its first row is a straight
+    // profile and the tabulated cylinder a plane, a x + b y + c z + d = 0 as
+    // the reader writes planes.
     std::vector<double> net;
     for (int i = 0; i < 3; ++i)
-        for (int k = 0; k < 2; ++k) net.insert(net.end(), {5.0 * k, 1.0 * i, 0.0, 1});
+        for (int k = 0; k < 2; ++k) net.insert(net.end(), {5.0 * k, 1.0 * i, 3.0, 1});
     gco_psurface* flat = create_psurface(800, 1, 2, 2, 3, net.data(), 0.0);
     gco_tcylinder* tc = nullptr;
     ASSERT_EQ(psurface_to_tcylinder(flat, &tc, 1e-6), 0);
@@ -365,8 +366,8 @@ TEST(PsurfaceToTcylinder, StraightProfilesGivePlanesAndColumnsSweepAlongU) {
     gco_plane* plane = nullptr;
     ASSERT_EQ(tcylinder_to_plane(tc, &plane), 0);
     EXPECT_NEAR(std::fabs(plane->c), 1.0, 1e-12);
-    EXPECT_NEAR(plane->d, 0.0, 1e-12);
-    EXPECT_NEAR(plane->a * plane->org[0] + plane->b * plane->org[1] + plane->c * plane->org[2], plane->d, 1e-12);
+    EXPECT_NEAR(plane->d, -3.0 * plane->c, 1e-12);
+    EXPECT_NEAR(plane->a * plane->org[0] + plane->b * plane->org[1] + plane->c * plane->org[2] + plane->d, 0.0, 1e-12);
     void* holder = plane;
     free_plain_object(&holder);
     free_tcylinder(&tc);
