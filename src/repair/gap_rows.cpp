@@ -146,6 +146,29 @@ int collect_solid_topology(gco_block* block, int32_t solid, int32_t* face_count,
 
 // ---------------------------------------------------------------- edge rows
 
+int measure_edge_gap_row(gco_block* block, edge_gap_row& row, int32_t curve, bool two, const double ends[2],
+                         edge_gap_result* found_out) {
+    edge_gap_result found;
+    const int r = (row.surface_a < 0 || (two && row.surface_b < 0))
+                      ? -1
+                      : check_edge_tolerances(block, curve, row.surface_a, two ? row.surface_b : -1, ends, &found);
+    if (r != 0) {
+        log_error("Error %d in evaluation of edge for surfaces %d,%d curve %d\n", -1, row.surface_a, row.surface_b,
+                  curve);
+        return -1;
+    }
+    row.continuity = found.continuity;
+    row.form_a = found.form_a;
+    row.form_b = found.form_b;
+    row.iso_a = found.iso_a;
+    row.iso_b = found.iso_b;
+    row.gap_a = found.gap_a;
+    row.gap_b = found.gap_b;
+    row.surface_gap = found.surface_gap;
+    if (found_out) *found_out = found;
+    return 0;
+}
+
 int fill_edge_gap_table(gco_block* block, int32_t edge_count, const int32_t* edge_ids, edge_gap_row* rows) {
     int result = 0;
     for (int32_t i = 0; i < edge_count; ++i) {
@@ -173,28 +196,7 @@ int fill_edge_gap_table(gco_block* block, int32_t edge_count, const int32_t* edg
             ends[0] = 0;
             ends[1] = -1;
         }
-        // A second face without a surface fails the measurement rather than
-        // passing for a one-face edge.
-        const bool two = edge->nface >= 2;
-        edge_gap_result found;
-        const int r = (row.surface_a < 0 || (two && row.surface_b < 0))
-                          ? -1
-                          : check_edge_tolerances(block, edge->curvid, row.surface_a, two ? row.surface_b : -1,
-                                                  ends, &found);
-        if (r != 0) {
-            log_error("Error %d in evaluation of edge for surfaces %d,%d curve %d\n", -1, row.surface_a,
-                      row.surface_b, edge->curvid);
-            result = -1;
-        } else {
-            row.continuity = found.continuity;
-            row.form_a = found.form_a;
-            row.form_b = found.form_b;
-            row.iso_a = found.iso_a;
-            row.iso_b = found.iso_b;
-            row.gap_a = found.gap_a;
-            row.gap_b = found.gap_b;
-            row.surface_gap = found.surface_gap;
-        }
+        if (measure_edge_gap_row(block, row, edge->curvid, edge->nface >= 2, ends) != 0) result = -1;
         if (row.surface_b < 0) {
             row.form_b = 0;
             row.iso_b = 0;

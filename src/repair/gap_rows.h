@@ -19,6 +19,8 @@
 
 #include "gco/gco_block.h"
 
+struct edge_gap_result;
+
 struct edge_gap_row {
     int32_t edge = 0;                 // id of the edge entity
     int32_t start_vertex_row = -1;    // vertex row of the edge's vertid[0]; -1 until linked
@@ -76,6 +78,15 @@ int collect_solid_topology(gco_block* block, int32_t solid, int32_t* face_count,
 // at least one edge could not be measured ("Error %d in evaluation of edge
 // for surfaces %d,%d curve %d\n"); the other rows are filled all the same.
 int fill_edge_gap_table(gco_block* block, int32_t edge_count, const int32_t* edge_ids, edge_gap_row* rows);
+
+// Measures curve, the row's edge curve between ends, against the row's
+// surfaces (surface_b too when two) and copies continuity, forms, iso flags
+// and gaps into the row. A face without a surface fails the measurement
+// rather than passing for a one-face edge. On failure logs "Error -1 in
+// evaluation of edge ..." and returns -1 with the row's measures unchanged.
+// The whole measurement goes to *found when given.
+int measure_edge_gap_row(gco_block* block, edge_gap_row& row, int32_t curve, bool two, const double ends[2],
+                         edge_gap_result* found = nullptr);
 
 // Fills the vertex rows: the distinct surfaces of the faces of its edges, the
 // vertex's distance to each and its position on each. The four arrays are

@@ -78,25 +78,15 @@ int check_edge_gaps(gco_block* block, int32_t edge_count, double eps, const int3
             ends[1] = -1;
         }
         edge_gap_result found;
-        // A face without a surface fails the measurement rather than passing
-        // for a one-face edge.
-        const int rc = (!edge || row.surface_a < 0 || (two && row.surface_b < 0))
-                           ? -1
-                           : check_edge_tolerances(block, curve, row.surface_a, two ? row.surface_b : -1, ends,
-                                                   &found);
-        if (rc != 0) {
+        int rc = -1;
+        if (edge)
+            rc = measure_edge_gap_row(block, row, curve, two, ends, &found);
+        else
             log_error("Error %d in evaluation of edge for surfaces %d,%d curve %d\n", -1, row.surface_a,
                       row.surface_b, curve);
+        if (rc != 0) {
             result = -1;
         } else {
-            row.continuity = found.continuity;
-            row.form_a = found.form_a;
-            row.form_b = found.form_b;
-            row.iso_a = found.iso_a;
-            row.iso_b = found.iso_b;
-            row.gap_a = found.gap_a;
-            row.gap_b = found.gap_b;
-            row.surface_gap = found.surface_gap;
             if (result == 0 && row.gap_a > eps) result = 1;
             const double d1 = row.gap_a, d2 = row.gap_b, g = row.surface_gap;
             if (fix_solid_debug) {
