@@ -11,6 +11,7 @@
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_inversion.h"
 #include "repair/gap_rows.h"
+#include "repair/solid_fix_rig.h"
 #include "repair/multi_surface_vertices.h"
 #include "support/brep_test_solids.h"
 #include "support/test_progress_file.h"
@@ -18,29 +19,9 @@
 
 namespace multi_surface_vertex_tests {
 
-class MultiSurfaceVertices : public ::testing::Test {
+class MultiSurfaceVertices : public SolidFixRig {
 protected:
-    void SetUp() override {
-        saved_units_ = run_options.units;
-        saved_info_ = run_options.info;
-        saved_debug_ = run_options.debug;
-        run_options.units = 1.0;
-        block_ = make_test_block(64);
-    }
-    void TearDown() override {
-        free_gap_tables(&tables_);
-        progress_.close();
-        free_gco_block(&block_);
-        run_options.units = saved_units_;
-        run_options.info = saved_info_;
-        run_options.debug = saved_debug_;
-        fix_solid_debug = 0;
-    }
-    gco_vertex* vertex(int32_t id) { return static_cast<gco_vertex*>(block_.gco_data[id].entity); }
-    void build(int32_t solid) {
-        free_gap_tables(&tables_);
-        ASSERT_GE(build_gap_tables(&block_, solid, &tables_), -2);
-    }
+    MultiSurfaceVertices() : SolidFixRig("msv_") {}
     multi_surface_tables tables() {
         multi_surface_tables t;
         t.vertices = tables_.vertices;
@@ -51,12 +32,6 @@ protected:
         t.face_count = tables_.face_count;
         return t;
     }
-    void debug_log() {
-        run_options.info = 1;
-        run_options.debug = 1;
-        fix_solid_debug = 1;
-        ASSERT_TRUE(progress_.open("msv_"));
-    }
     double surface_distance(int32_t surface, const double P[3]) {
         double rec[9], uv[2] = {0, 0};
         EXPECT_EQ(project_point_to_gco_surface(P, block_.gco_data, surface, 1e-12, 0, 0, rec, uv), 0);
@@ -64,11 +39,6 @@ protected:
                          (rec[2] - P[2]) * (rec[2] - P[2]));
     }
 
-    double saved_units_ = 1.0;
-    int saved_info_ = 0, saved_debug_ = 0;
-    gco_block block_{};
-    gap_tables tables_{};
-    TestProgressFile progress_;
 };
 
 constexpr double kEps = 1e-3;

@@ -16,6 +16,7 @@
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_uv_range.h"
 #include "repair/gap_rows.h"
+#include "repair/solid_fix_rig.h"
 #include "repair/solid_fix_checks.h"
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
@@ -23,40 +24,14 @@
 
 namespace solid_fix_check_tests {
 
-class SolidFixChecks : public ::testing::Test {
+class SolidFixChecks : public SolidFixRig {
 protected:
-    void SetUp() override {
-        saved_units_ = run_options.units;
-        saved_info_ = run_options.info;
-        saved_debug_ = run_options.debug;
-        run_options.units = 1.0;
-        block_ = make_test_block(64);
-    }
-    void TearDown() override {
-        free_gap_tables(&tables_);
-        progress_.close();
-        free_gco_block(&block_);
-        run_options.units = saved_units_;
-        run_options.info = saved_info_;
-        run_options.debug = saved_debug_;
-        fix_solid_debug = 0;
-    }
-    void build(int32_t solid) {
-        free_gap_tables(&tables_);
-        ASSERT_GE(build_gap_tables(&block_, solid, &tables_), -2);
-    }
-    void debug_log() {
-        run_options.info = 1;
-        run_options.debug = 1;
-        fix_solid_debug = 1;
-        ASSERT_TRUE(progress_.open("sfc_"));
-    }
+    SolidFixChecks() : SolidFixRig("sfc_") {}
     int edges() { return check_edge_gaps(&block_, tables_.edge_count, kEps, tables_.edge_ids, tables_.edges); }
     int vertices() {
         return check_vertices(block_.gco_data, kEps, tables_.vertex_count, tables_.vertices, tables_.edges,
                               tables_.edge_count);
     }
-    gco_vertex* vertex(int32_t id) { return static_cast<gco_vertex*>(block_.gco_data[id].entity); }
     // The flat psurface of two spans in u: (u / 2, v, 0) over [0, 2] x [0, 1].
     int32_t two_span_psurface() {
         return append_gap_psurface(&block_, 1, 1, 3, 2,
@@ -92,11 +67,6 @@ protected:
     }
     static constexpr double kEps = 1e-3;
 
-    double saved_units_ = 1.0;
-    int saved_info_ = 0, saved_debug_ = 0;
-    gco_block block_{};
-    gap_tables tables_{};
-    TestProgressFile progress_;
 };
 
 TEST_F(SolidFixChecks, EdgeJustBeyondAPsurfaceRangeWidensIt) {

@@ -15,6 +15,7 @@
 #include "geometry/solid_fix_debug.h"
 #include "geometry/surface_inversion.h"
 #include "repair/gap_rows.h"
+#include "repair/solid_fix_rig.h"
 #include "repair/vertex_surface_count_fixes.h"
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
@@ -23,29 +24,9 @@
 
 namespace vertex_count_fix_tests {
 
-class VertexCountFixes : public ::testing::Test {
+class VertexCountFixes : public SolidFixRig {
 protected:
-    void SetUp() override {
-        saved_units_ = run_options.units;
-        saved_info_ = run_options.info;
-        saved_debug_ = run_options.debug;
-        run_options.units = 1.0;
-        block_ = make_test_block(64);
-    }
-    void TearDown() override {
-        free_gap_tables(&tables_);
-        progress_.close();
-        free_gco_block(&block_);
-        run_options.units = saved_units_;
-        run_options.info = saved_info_;
-        run_options.debug = saved_debug_;
-        fix_solid_debug = 0;
-    }
-    gco_vertex* vertex(int32_t id) { return static_cast<gco_vertex*>(block_.gco_data[id].entity); }
-    void build(int32_t solid) {
-        free_gap_tables(&tables_);
-        ASSERT_GE(build_gap_tables(&block_, solid, &tables_), -2);
-    }
+    VertexCountFixes() : SolidFixRig("vcount_") {}
     vertex_fix_rows rows() {
         vertex_fix_rows r;
         r.vertices = tables_.vertices;
@@ -58,12 +39,6 @@ protected:
         for (int32_t r = 0; r < tables_.vertex_count; ++r)
             if (tables_.vertices[r].vertex == vertex_id) return r;
         return -1;
-    }
-    void debug_log() {
-        run_options.info = 1;
-        run_options.debug = 1;
-        fix_solid_debug = 1;
-        ASSERT_TRUE(progress_.open("vcount_"));
     }
     // Sum and maximum of the distances of the vertex of row r to its surfaces.
     void distances(int32_t r, double* sum, double* maximum) {
@@ -83,11 +58,6 @@ protected:
         }
     }
 
-    double saved_units_ = 1.0;
-    int saved_info_ = 0, saved_debug_ = 0;
-    gco_block block_{};
-    gap_tables tables_{};
-    TestProgressFile progress_;
 };
 
 constexpr double kEps = 1e-3;
