@@ -16,16 +16,11 @@
 
 #include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepFilletAPI_MakeFillet.hxx>
-#include <BRepPrimAPI_MakeBox.hxx>
-#include <BRepPrimAPI_MakeCylinder.hxx>
-#include <BRep_Tool.hxx>
 #include <ShapeAnalysis_ShapeTolerance.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shape.hxx>
-#include <gp_Pnt.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -33,6 +28,7 @@
 #include <vector>
 
 #include "base/run_options.h"
+#include "occt_mixed_solids.h"
 #include "gco/gco_block.h"
 #include "repair/kernel_tolerances.h"
 #include "repair/parasolid_preparation.h"
@@ -60,26 +56,7 @@ void build_our_side(OurSide* s) {
 }
 
 std::vector<TopoDS_Shape>& occt_side() {
-    static std::vector<TopoDS_Shape> side = [] {
-        std::vector<TopoDS_Shape> s;
-        auto nurbs = [](const TopoDS_Shape& shape) { return BRepBuilderAPI_NurbsConvert(shape, Standard_True).Shape(); };
-        const TopoDS_Shape box = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
-        const TopoDS_Shape cylinder = nurbs(BRepPrimAPI_MakeCylinder(5.0, 3.0).Shape());
-        const TopoDS_Shape block = BRepPrimAPI_MakeBox(8.0, 6.0, 4.0).Shape();
-        BRepFilletAPI_MakeFillet fillet(block);
-        for (TopExp_Explorer e(block, TopAbs_EDGE); e.More(); e.Next()) {
-            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
-            Standard_Real f = 0, l = 0;
-            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, f, l);
-            const gp_Pnt m = curve->Value(0.5 * (f + l));
-            if (std::fabs(m.Y() - 6.0) < 1e-9 && std::fabs(m.Z() - 4.0) < 1e-9) fillet.Add(1.5, edge);
-        }
-        const TopoDS_Shape rounded = nurbs(fillet.Shape());
-        for (int k = 0; k < kBoxes; ++k) s.push_back(box);
-        for (int k = 0; k < kCylinders; ++k) s.push_back(cylinder);
-        for (int k = 0; k < kFilletBlocks; ++k) s.push_back(rounded);
-        return s;
-    }();
+    static std::vector<TopoDS_Shape> side = occt_mixed_solids(kBoxes, kCylinders, kFilletBlocks);
     return side;
 }
 
