@@ -65,12 +65,7 @@ int32_t nurbs_curve_into_next_slot(int32_t model, int32_t jent, int32_t layer, F
     gco_pcurve* curve = make_nurbs_curve_pcurve(jent);
     if (!curve) return -12;
     gco_data& slot = slots.block->gco_data[*ngco];
-    slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', 'y', KW_USAGE_MEMBER);
-    if (!slot.header) {
-        free_pcurve(&curve);
-        return -1;
-    }
-    slot.entity = curve;
+    if (put_nurbs_pcurve_in_slot(slot, curve, layer, 'y', KW_USAGE_MEMBER) != 0) return -1;
     read_cat_attributes(model, jent, GCO_PCURVE, &slot);
     return *ngco;
 }

@@ -272,18 +272,22 @@ gco_pcurve* make_nurbs_curve_pcurve(int32_t jent) {
     return curve;
 }
 
-int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
-                       ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
-    if ((entmask[MASK_CURVE] & 3) == 0) return 0;
-    gco_pcurve* curve = make_nurbs_curve_pcurve(jent);
-    if (!curve) return -1;
-    gco_data& slot = slots[*count];
-    slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', shown == 1 ? 'y' : 'n', 'n');
+int put_nurbs_pcurve_in_slot(gco_data& slot, gco_pcurve* curve, int32_t layer, char shown, char usage) {
+    slot.header = create_entity_header(600, GCO_PCURVE, layer, 'm', 'y', shown, usage);
     if (!slot.header) {
         free_pcurve(&curve);
         return -1;
     }
     slot.entity = curve;
+    return 0;
+}
+
+int dr_cat_nurbs_curve(int32_t model, int32_t jent, int32_t, int32_t layer, int32_t colour, int32_t shown,
+                       ReadIdMap gco_ids, int32_t* count, gco_data* slots) {
+    if ((entmask[MASK_CURVE] & 3) == 0) return 0;
+    gco_pcurve* curve = make_nurbs_curve_pcurve(jent);
+    if (!curve) return -1;
+    if (put_nurbs_pcurve_in_slot(slots[*count], curve, layer, shown == 1 ? 'y' : 'n', 'n') != 0) return -1;
     record_entity(model, jent, layer, colour, gco_ids, count, slots, "nurbs curve");
     return 0;
 }

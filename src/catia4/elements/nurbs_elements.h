@@ -50,6 +50,10 @@ int dr_cat_nurbs_surface(int32_t model, int32_t jent, int32_t type, int32_t laye
 // clamped (with the error line of that check).
 struct gco_pcurve;
 gco_pcurve* make_nurbs_curve_pcurve(int32_t jent);
+// Puts the curve into the slot under a new pcurve header (creation code 600,
+// the layer, the shown and usage flags): 0, or -1 with the curve freed when
+// no header can be had.
+int put_nurbs_pcurve_in_slot(gco_data& slot, gco_pcurve* curve, int32_t layer, char shown, char usage);
 
 // A NURBS description as read: degrees, counts, points (x, y, z), weights,
 // expanded knot vectors, parameter range.
