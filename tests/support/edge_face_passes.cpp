@@ -107,9 +107,8 @@ EdgePassRun run_edge_check_passes(gco_block* block, int32_t solid_id, double eps
         }
         const int g = result == 0 ? check_edge_gaps(block, t.edge_count, eps, t.edge_ids, t.edges) : 0;
         const int v = check_vertices(block->gco_data, eps, t.vertex_count, t.vertices, t.edges, t.edge_count);
-        if (v == 0 && g != 1) break;
         if (result == 0) delete_zero_length_edges(block, eps, &t);
-        if (result != 0) break;
+        if ((v == 0 && g != 1) || result != 0) break;
     }
     free_gap_tables(&t);
     run.status = result;

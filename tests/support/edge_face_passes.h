@@ -5,9 +5,10 @@
 // The check passes: the tolerance tables built, the multi-surface vertex
 // fix once, then up to five passes of: the tables rebuilt from the solid's
 // topology, fix_vertices_by_surface_count, fix_edges, check_edge_gaps,
-// check_vertices, and (when another pass is to follow) the zero-length
-// edges deleted. The surface redefinition and the constraint step that the
-// driver runs before them are left to the tests that need them.
+// check_vertices and the zero-length edges deleted, the last pass the first
+// whose checks find nothing or in which a stage failed. The surface
+// redefinition and the constraint step that the driver runs before them are
+// left to the tests that need them.
 //
 // The spike pass: every edge of a face that runs along the next edge of its
 // loop (edge_runs_along_next_edge) and ends, at its far end, at that edge's
