@@ -6,7 +6,8 @@
 // tolerance of each of its faces' surfaces (rebuilt as Open CASCADE planes,
 // B-spline surfaces and surfaces of revolution and projected on with
 // GeomAPI_ProjectPointOnSurf), every refitted curve ends at its vertices,
-// the topology check passes and every face keeps a loop.
+// the vertices lie on their surfaces within the fine tolerance, the
+// topology check passes and every face keeps a loop.
 #include <gtest/gtest.h>
 
 #include <GeomAPI_ProjectPointOnSurf.hxx>
@@ -103,6 +104,23 @@ protected:
                 << "fixed edge " << edge << " is no longer an edge of the solid";
             EXPECT_LE(end_vertex_distance(edge), kEdgeTol) << "fixed edge " << edge;
         }
+        // The vertices lie on the surfaces around them, as Open CASCADE
+        // measures them.
+        gap_tables t;
+        EXPECT_GE(build_gap_tables(&block_, solid, &t), -2);
+        for (int32_t k = 0; k < t.vertex_count; ++k) {
+            const vertex_gap_row& r = t.vertices[k];
+            const gco_vertex* v = slot_object<gco_vertex>(block_.gco_data, r.vertex, GCO_VERTEX);
+            ASSERT_NE(v, nullptr);
+            for (int32_t j = 0; j < r.surface_count; ++j) {
+                const Handle(Geom_Surface) s = occt_fixture::face_surface(block_, r.surfaces[j]);
+                ASSERT_FALSE(s.IsNull());
+                GeomAPI_ProjectPointOnSurf projection(gp_Pnt(v->org[0], v->org[1], v->org[2]), s);
+                ASSERT_GT(projection.NbPoints(), 0);
+                EXPECT_LE(projection.LowerDistance(), kEps) << "vertex " << r.vertex << " surface " << r.surfaces[j];
+            }
+        }
+        free_gap_tables(&t);
         EXPECT_EQ(check_brep_solid(&block_, solid), 0);
         EXPECT_EQ(join_violations(solid_topology_violations(&block_, solid)), "");
         const std::vector<int32_t> faces = solid_faces(solid);
