@@ -186,6 +186,35 @@ TEST_F(EdgeFaceFixtureOcct, ABossWhoseFootCircleIsALiftedPcurveMeetsThePlateWith
     expect_healed(plate.solid.solid, run.fixed_edges);
 }
 
+// The boss's top plane stood on end beside the boss, where it cannot meet
+// the boss side: the rim edge between them cannot be fixed, which fails the
+// edge stage and leaves the rim far off that plane; the lifted foot circle
+// is refitted all the same and the topology stays whole.
+TEST_F(EdgeFaceFixtureOcct, AnEdgeWhoseSurfacesDoNotMeetFailsTheEdgeStageAndTheLiftedFootIsStillRefitted) {
+    const PcurveBossPlate plate = append_pcurve_boss_plate(&block_, 20, 4, 5, 10, 0.002);
+    const int32_t cap = plate.solid.surfaces[7];
+    gco_plane* p = slot_object<gco_plane>(block_.gco_data, cap, GCO_PLANE);
+    ASSERT_NE(p, nullptr);
+    const double org[3] = {10, 0, 14}, u[3] = {0, 1, 0}, v[3] = {0, 0, 1};
+    for (int k = 0; k < 3; ++k) {
+        p->org[k] = org[k];
+        p->uvec[k] = u[k];
+        p->vvec[k] = v[k];
+    }
+    p->a = 1;
+    p->b = p->c = 0;
+    p->d = 10;
+    const int32_t rim = plate.solid.edges[13];
+    const EdgePassRun run = run_edge_check_passes(&block_, plate.solid.solid, kEps);
+    EXPECT_EQ(run.status, -1);
+    EXPECT_NE(std::find(run.fixed_edges.begin(), run.fixed_edges.end(), rim), run.fixed_edges.end());
+    EXPECT_GT(occt_gap(rim, cap), 1);
+    EXPECT_LE(occt_gap(plate.circle_edge, plate.plate_top), kEdgeTol);
+    EXPECT_LE(occt_gap(plate.circle_edge, plate.boss_side), kEdgeTol);
+    EXPECT_LE(end_vertex_distance(plate.circle_edge), kEdgeTol);
+    EXPECT_EQ(check_brep_solid(&block_, plate.solid.solid), 0);
+}
+
 TEST_F(EdgeFaceFixtureOcct, APsurfaceFaceLosesItsSpikeOfTwoEdgesAndKeepsItsEdgesOnTheSurface) {
     const SpikePsurfaceFace s = append_spike_psurface_face(&block_, 10, 2, 0.3);
     const SpikePassRun spikes = run_spike_face_pass(&block_, s.solid.solid, kEdgeTol);
