@@ -38,6 +38,8 @@ namespace {
 constexpr double kCoincidentRowsMm = 0.001;
 // At most this many fit passes.
 constexpr int kFitPasses = 3;
+// No pass samples more often than this.
+constexpr size_t kMaxSamples = 100000;
 
 bool rebuild_in_block(const gco_block* block, int32_t id) { return id > 0 && id < block->num_ents; }
 
@@ -275,7 +277,7 @@ int make_edge_curve_on_surface(gco_pcurve* C, gco_data* surface_slot, double x, 
     for (int pass = 0; pass < kFitPasses; ++pass) {
         const size_t spans = knots.size() - 1;
         const size_t count = spans * static_cast<size_t>(m) + 1;
-        if (count > 100000) break;   // keeps the last fit: refinement has run away
+        if (count > kMaxSamples) break;   // the last fit stands
         std::vector<double> params(count);
         for (size_t s = 0; s < spans; ++s)
             for (int i = 0; i < m; ++i)
@@ -339,6 +341,8 @@ int make_edge_curve_on_surface(gco_pcurve* C, gco_data* surface_slot, double x, 
             knots.swap(refined);
         }
     }
+    // Without a fit (a curve of too many spans to sample) there is no curve.
+    if (!fit) return -1;
     *out = fit;
     return 0;
 }

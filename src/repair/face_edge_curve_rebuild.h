@@ -67,7 +67,8 @@ void remove_coincident_boundary_rows(gco_psurface* surface, double tol);
 //     lies farther than x from it, at most three passes.
 // 0 with *out a new pcurve (the caller's); 1 when every sample lies within x
 // of the first in each coordinate (the image is a point, no curve); -1 on
-// failure (an evaluation failure writes "Error in calculation of edge curve
+// failure, also for a (u, v) curve whose first pass would take more than
+// 100000 samples (an evaluation failure writes "Error in calculation of edge curve
 // u,v data\n" or "Error in calculation of edge curve point data\n" at the
 // error level).
 int make_edge_curve_on_surface(gco_pcurve* uv_curve, gco_data* surface_slot, double x, gco_pcurve** out);

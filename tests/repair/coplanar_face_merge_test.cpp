@@ -55,19 +55,53 @@ struct PlanarSolid {
         return -1;
     }
     // Turns face k over onto the opposite normal, keeping it where it is:
-    // plane normal and v axis negated, dirn -1, its loop run backwards.
+    // plane normal and v axis negated, dirn -1, each loop run backwards.
     void flip_plane(int k) {
         gco_plane* p = plane(k);
         p->a = -p->a, p->b = -p->b, p->c = -p->c, p->d = -p->d;
         for (double& c : p->vvec) c = -c;
         gco_face* f = face(k);
         f->dirn = -f->dirn;
-        const int32_t n = f->nedges[0];
-        for (int32_t i = 0; i < n / 2; ++i) {
-            std::swap(f->edgeptr[i], f->edgeptr[n - 1 - i]);
-            std::swap(f->direction[i], f->direction[n - 1 - i]);
+        int32_t first = 0;
+        for (int32_t d = 0; d < f->ndom; first += f->nedges[d], ++d) {
+            const int32_t n = f->nedges[d];
+            for (int32_t i = 0; i < n / 2; ++i) {
+                std::swap(f->edgeptr[first + i], f->edgeptr[first + n - 1 - i]);
+                std::swap(f->direction[first + i], f->direction[first + n - 1 - i]);
+            }
+            for (int32_t i = first; i < first + n; ++i) f->direction[i] = -f->direction[i];
         }
-        for (int32_t i = 0; i < n; ++i) f->direction[i] = -f->direction[i];
+    }
+    // Moves the loop of face `hole` (one loop, running round the hole the
+    // other way) into face `host` as its second loop; the hole face leaves
+    // the solid and its slot is emptied.
+    void make_inner_loop(int host, int hole) {
+        gco_face* top = face(host);
+        gco_face* from = face(hole);
+        const int32_t top_id = solid.faces[static_cast<size_t>(host)], hole_id = solid.faces[static_cast<size_t>(hole)];
+        const int32_t n0 = top->nedges[0], n1 = from->nedges[0];
+        gco_face* merged = create_face(2100, static_cast<int>(solid.solid), static_cast<int>(top->surfid), 2,
+                                       static_cast<int>(n0 + n1), 1);
+        merged->nedges[0] = n0;
+        merged->nedges[1] = n1;
+        for (int32_t k = 0; k < n0; ++k) merged->edgeptr[k] = top->edgeptr[k], merged->direction[k] = top->direction[k];
+        for (int32_t k = 0; k < n1; ++k) {
+            merged->edgeptr[n0 + k] = from->edgeptr[k];
+            merged->direction[n0 + k] = from->direction[k];
+            for (int32_t& f : object<gco_edge>(block, from->edgeptr[k])->faceid)
+                if (f == hole_id) f = top_id;
+        }
+        free_face(&top);
+        block.gco_data[top_id].entity = merged;
+        free_face(&from);
+        block.gco_data[hole_id].entity = nullptr;
+        block.gco_data[hole_id].header->entity_type = 0;
+        gco_brep* b = brep();
+        const int32_t total = face_total();
+        int32_t at = 0;
+        for (int32_t i = 0; i < total; ++i)
+            if (b->faceid[i] != hole_id) b->faceid[at++] = b->faceid[i];
+        b->nfaces[0] = at;
     }
     void expect_sound(double volume) {
         EXPECT_EQ(check_brep_solid(&block, solid.solid), 0);
@@ -210,46 +244,59 @@ TEST(CoplanarFaceMerge, MergeAcrossRefusesWhatIsNoSharedOuterEdge) {
 
 TEST(CoplanarFaceMerge, EdgeInAnInnerLoopIsNotMergedAcross) {
     // A 3 x 3 x 1 box whose top has a square hole filled by a square face
-    // that comes first in the list: the hole is made from a face of its own
-    // (face 2, running round the hole the other way) moved into the top as
-    // its inner loop.
+    // that comes first in the list.
     PlanarSolid s;
     s.make({{0, 0, 0}, {3, 0, 0}, {3, 3, 0}, {0, 3, 0}, {0, 0, 1}, {3, 0, 1}, {3, 3, 1}, {0, 3, 1}, {1, 1, 1},
             {2, 1, 1}, {2, 2, 1}, {1, 2, 1}},
            {{8, 9, 10, 11}, {4, 5, 6, 7}, {8, 11, 10, 9}, {0, 3, 2, 1}, {0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6},
             {3, 0, 4, 7}});
-    gco_face* top = s.face(1);
-    gco_face* hole = s.face(2);
-    const int32_t top_id = s.solid.faces[1], hole_id = s.solid.faces[2];
-    std::vector<int32_t> ptr(top->edgeptr, top->edgeptr + 4), dir(top->direction, top->direction + 4);
-    ptr.insert(ptr.end(), hole->edgeptr, hole->edgeptr + 4);
-    dir.insert(dir.end(), hole->direction, hole->direction + 4);
-    gco_face* merged = create_face(2100, static_cast<int>(s.solid.solid), static_cast<int>(top->surfid), 2, 8, 1);
-    merged->nedges[0] = merged->nedges[1] = 4;
-    for (int k = 0; k < 8; ++k) merged->edgeptr[k] = ptr[static_cast<size_t>(k)], merged->direction[k] = dir[static_cast<size_t>(k)];
-    free_face(&top);
-    s.block.gco_data[top_id].entity = merged;
-    for (int k = 4; k < 8; ++k) {
-        gco_edge* e = object<gco_edge>(s.block, ptr[static_cast<size_t>(k)]);
-        for (int32_t& f : e->faceid)
-            if (f == hole_id) f = top_id;
-    }
-    gco_brep* b = s.brep();
-    for (int32_t i = 2; i + 1 < 8; ++i) b->faceid[i] = b->faceid[i + 1];
-    b->nfaces[0] = 7;
-    free_face(&hole);
-    s.block.gco_data[hole_id].entity = nullptr;
-    s.block.gco_data[hole_id].header->entity_type = 0;
+    s.make_inner_loop(1, 2);
     ASSERT_EQ(check_brep_solid(&s.block, s.solid.solid), 0);
-
     // Every edge round the hole names the inlay first and the top second.
     const int32_t inner = s.edge_between(8, 9);
     EXPECT_EQ(merge_faces_across_edge(&s.block, inner), -1);
     EXPECT_EQ(merge_coplanar_faces(&s.block, s.solid.solid), 0);
     EXPECT_EQ(s.face_total(), 7);
     EXPECT_EQ(s.face(0)->nedges[0], 4);
-    EXPECT_EQ(object<gco_face>(s.block, top_id)->ndom, 2);
+    EXPECT_EQ(s.face(1)->ndom, 2);
     EXPECT_EQ(check_brep_solid(&s.block, s.solid.solid), 0);
+}
+
+TEST(CoplanarFaceMerge, InnerLoopsOfAFaceOfOtherSenseAreTurnedWithIt) {
+    // The box of two top squares, the right one with a square hole and an
+    // inlay in it, and stored on the opposite normal with sense -1.
+    PlanarSolid s;
+    s.make({{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {2, 1, 1}, {1, 1, 1},
+            {0, 1, 1}, {1.25, 0.25, 1}, {1.75, 0.25, 1}, {1.75, 0.75, 1}, {1.25, 0.75, 1}},
+           {{0, 3, 2, 1}, {4, 5, 8, 9}, {5, 6, 7, 8}, {10, 13, 12, 11}, {10, 11, 12, 13}, {0, 1, 6, 5, 4},
+            {3, 9, 8, 7, 2}, {0, 4, 9, 3}, {1, 2, 7, 6}});
+    s.make_inner_loop(2, 3);
+    s.flip_plane(2);
+    s.expect_sound(2.0);
+    // Merged directly: the senses differ.
+    EXPECT_EQ(merge_faces_across_edge(&s.block, s.edge_between(5, 8)), 0);
+    EXPECT_EQ(s.face_total(), 7);
+    EXPECT_EQ(s.face(1)->ndom, 2);
+    EXPECT_EQ(s.face(1)->nedges[0], 6);
+    EXPECT_EQ(s.face(1)->nedges[1], 4);
+    s.expect_sound(2.0);
+}
+
+TEST(CoplanarFaceMerge, AbsorbedFaceMissingFromTheListStillTakesItsEdge) {
+    PlanarSolid s;
+    split_top_box(&s);
+    // The right square is taken out of the solid's list beforehand.
+    gco_brep* b = s.brep();
+    for (int32_t i = 2; i + 1 < 7; ++i) b->faceid[i] = b->faceid[i + 1];
+    b->nfaces[0] = 6;
+    const int32_t shared = s.edge_between(5, 8);
+    EXPECT_EQ(merge_faces_across_edge(&s.block, shared), 0);
+    EXPECT_EQ(s.face_total(), 6);
+    EXPECT_EQ(s.face(1)->nedges[0], 6);
+    EXPECT_TRUE(slot_is_deleted(&s.block, s.solid.faces[2]));
+    // The edge is in no loop any more, so it does not stay behind.
+    EXPECT_TRUE(slot_is_deleted(&s.block, shared));
+    s.expect_sound(2.0);
 }
 
 }  // namespace
