@@ -125,6 +125,30 @@ TEST(FaceEdgeCurveRebuild, IsoParameterEdgesBecomeTheSurfacesArcs) {
     EXPECT_EQ(check_brep_solid(&c.block, c.solid.solid), 0);
 }
 
+TEST(FaceEdgeCurveRebuild, PsurfaceLosesItsCoincidentFirstRow) {
+    // A biquadratic NURBS psurface of 4 x 5 points whose first two rows lie
+    // 0.0002 apart; the face runs over the whole v range, so the surface is
+    // not trimmed in v before the rows are compared.
+    std::vector<double> pts;
+    const double y[5] = {0, 0.0002, 0.5, 1.0, 1.5};
+    for (int r = 0; r < 5; ++r)
+        for (int c = 0; c < 4; ++c) pts.insert(pts.end(), {1.0 * c, y[r], 0.1 * c * c, 1});
+    const double uk[5] = {0, 0, 1, 2, 2}, vk[6] = {0, 0, 1, 2, 3, 3}, origin[3] = {0, 0, 0};
+    gco_psurface* s = create_psurface(802, 2, 2, 4, 5, pts.data(), 0.0, uk, vk, origin, 0, 0, 0, 0, 0, 0, 0);
+    RebuildCase c;
+    ASSERT_TRUE(c.make(GCO_PSURFACE, s, {0.3, 0, 1.7, 0, 1.7, 3, 0.3, 3}, 8, 1));
+    ASSERT_EQ(rebuild_face_edge_curves(&c.block, c.solid.faces[0], kRebuildTol), 0);
+    const gco_psurface* after = object<gco_psurface>(c.block, c.face()->surfid);
+    EXPECT_EQ(after->nrows, 4);
+    EXPECT_EQ(after->ncols, 4);
+    const double v_left[5] = {0, 0, 2, 3, 3};
+    for (int k = 0; k < 5; ++k) EXPECT_DOUBLE_EQ(after->vknots[k], v_left[k]) << "v knot " << k;
+    for (int32_t id : c.solid.curves) EXPECT_EQ(c.block.gco_data[id].header->entity_type, GCO_PCURVE) << id;
+    // The vertices, re-fixed within the tolerance, end the new curves.
+    c.expect_curves_run_along_edges(kRebuildTol);
+    EXPECT_EQ(check_brep_solid(&c.block, c.solid.solid), 0);
+}
+
 TEST(FaceEdgeCurveRebuild, SlotThatIsNoFaceIsRefused) {
     gco_block block = make_test_block(64);
     const TestSolid cube = append_test_cube(&block, 1.0);
