@@ -124,7 +124,7 @@ int merge_faces_across_edge(gco_block* block, int32_t edge_id) {
     gco_face* B = merge_face_of(block, b);
     if (!A || !B || a == b) return -1;
     const int32_t totalA = face_entry_count(A), totalB = face_entry_count(B);
-    if (totalA < 1 || totalB < 1) return -1;
+    if (totalA < 1 || totalB < 1 || !A->curvelist || !B->curvelist) return -1;
     int32_t la = -1, pa = -1, ea = -1, lb = -1, pb = -1, eb = -1;
     if (loop_find_edge(A, edge_id, &la, &pa, &ea) != 0 || loop_find_edge(B, edge_id, &lb, &pb, &eb) != 0) return -1;
     if (la != 0 || lb != 0) return -1;
@@ -149,8 +149,10 @@ int merge_faces_across_edge(gco_block* block, int32_t edge_id) {
     auto take = [&](gco_face* from, int32_t k, bool negate) {
         edges[n] = from->edgeptr[k];
         dirs[n] = negate ? -from->direction[k] : from->direction[k];
-        curves[n] = from->curvelist[k];
-        from->curvelist[k] = nullptr;
+        if (from->curvelist) {
+            curves[n] = from->curvelist[k];
+            from->curvelist[k] = nullptr;
+        }
         ++n;
     };
     // The outer loop: A up to the edge, B round from the edge, A after it.
@@ -182,7 +184,7 @@ int merge_faces_across_edge(gco_block* block, int32_t edge_id) {
 
     // Only the merged edge's own (u, v) curve is left in A; it goes (B's goes
     // with B).
-    for (int32_t k = 0; k < totalA; ++k)
+    for (int32_t k = 0; A->curvelist && k < totalA; ++k)
         if (A->curvelist[k]) free_pcurve(&A->curvelist[k]);
     std::free(A->edgeptr);
     std::free(A->direction);
@@ -213,7 +215,7 @@ int merge_faces_across_edge(gco_block* block, int32_t edge_id) {
     double measure = 0.0;
     if (face_boundary_measure(block->gco_data, block->num_ents, a, &measure) == 0 && measure > 0.0) reverse_face(A);
     const int32_t after = face_entry_count(A);
-    for (int32_t k = 0; k < after; ++k)
+    for (int32_t k = 0; A->curvelist && k < after; ++k)
         if (A->curvelist[k]) free_pcurve(&A->curvelist[k]);
     return 0;
 }

@@ -350,7 +350,9 @@ int make_edge_curve_on_surface(gco_pcurve* C, gco_data* surface_slot, double x, 
 int rebuild_face_edge_curves(gco_block* block, int32_t face_id, double x) {
     if (!block || !block->gco_data || !rebuild_in_block(block, face_id)) return -1;
     gco_data* slots = block->gco_data;
-    if (!slot_object<gco_face>(slots, face_id, GCO_FACE)) return -1;
+    const gco_face* given = slot_object<gco_face>(slots, face_id, GCO_FACE);
+    // A face whose loop arrays cannot be read has no topology data to make.
+    if (!given || face_entry_count(given) < 0 || (face_entry_count(given) > 0 && !given->curvelist)) return -1;
     if (generate_face_topology(slots, face_id, x, 0) != 0) return -1;
     match_face_uv_corners(slots, face_id);
     trim_surface_to_face_domain(slots, face_id);
@@ -369,7 +371,7 @@ int rebuild_face_edge_curves(gco_block* block, int32_t face_id, double x) {
     };
     for (int32_t k = 0; k < total; ++k) {
         gco_edge* edge = use_edge(k);
-        gco_pcurve* uv = face->curvelist[k];
+        gco_pcurve* uv = face->curvelist ? face->curvelist[k] : nullptr;
         if (!edge || !uv || !rebuild_in_block(block, edge->curvid) || !slots[edge->curvid].header) continue;
         const int32_t c = edge->curvid;
         void* made = nullptr;

@@ -40,7 +40,8 @@ struct gco_psurface;
 // of every edge use is re-fixed (repair_vertex_on_surface at x); a failure
 // writes "Error in refix of vertex point\n" straight into the progress file.
 // An edge used twice by the face is rebuilt for each use. 0; -1 when the slot
-// is not a face of the block or its topology data cannot be generated.
+// is not a face of the block, its loop arrays cannot be read or its topology
+// data cannot be generated.
 int rebuild_face_edge_curves(gco_block* block, int32_t face_id, double x);
 
 // Drops the boundary rows and columns of a NURBS psurface (form 'n') that

@@ -154,7 +154,7 @@ int snap_corner(gco_block* block, gco_face* face, int32_t prev, int32_t cur, con
     gco_edge* edge = corner_edge(block, face->edgeptr[cur]);
     if (!edge) return 0;
     UseEnds pe, ce;
-    if (!use_ends(face->curvelist[prev], &pe) || !use_ends(face->curvelist[cur], &ce)) return 0;
+    if (!face->curvelist || !use_ends(face->curvelist[prev], &pe) || !use_ends(face->curvelist[cur], &ce)) return 0;
     const int32_t curve = edge->curvid;
     double ends[6];
     if (!corner_in_block(block, curve) || gco_curve_end_points(slots, curve, ends) != 0) return -2;
@@ -198,7 +198,7 @@ int snap_face_corners_to_knot_lines(gco_block* block, int32_t face_id, double t)
     gco_face* face = corner_face(block, face_id);
     if (!face || !corner_in_block(block, face->surfid)) return -1;
     const int32_t total = face_entry_count(face);
-    if (total < 0) return -1;
+    if (total < 0 || (total > 0 && !face->curvelist)) return -1;
     // The lines first: a face on a surface without any is left as it is,
     // (u, v) curves and all.
     surface_c0_lines lines{};
@@ -207,7 +207,7 @@ int snap_face_corners_to_knot_lines(gco_block* block, int32_t face_id, double t)
         free_surface_c0_lines(&lines);
         return 0;
     }
-    if (total > 0 && face->curvelist[0] == nullptr) {
+    if (total > 0 && (!face->curvelist || face->curvelist[0] == nullptr)) {
         generate_face_loops(block->gco_data, face_id);
         face = corner_face(block, face_id);
         if (!face || face_entry_count(face) < 0) {

@@ -38,8 +38,8 @@
 // its curves made first (generate_face_loops); a use still without a curve
 // gives no corner.
 //
-// 0; -1 when the slot is not a face of the block or its surface is not an
-// entity of it, an edge's curve end points cannot be read or the surface
+// 0; -1 when the slot is not a face of the block, its loop arrays cannot be
+// read or its surface is not an entity of it, an edge's curve end points cannot be read or the surface
 // cannot be evaluated for the corner being moved (the walk ends there, the
 // corners moved before stay moved), or when a curve could not be re-trimmed
 // or moved (the walk goes on).

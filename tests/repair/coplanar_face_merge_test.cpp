@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -297,6 +298,18 @@ TEST(CoplanarFaceMerge, AbsorbedFaceMissingFromTheListStillTakesItsEdge) {
     // The edge is in no loop any more, so it does not stay behind.
     EXPECT_TRUE(slot_is_deleted(&s.block, shared));
     s.expect_sound(2.0);
+}
+
+TEST(CoplanarFaceMerge, FaceWithoutItsCurveArrayIsNotMerged) {
+    PlanarSolid s;
+    split_top_box(&s);
+    gco_face* f = s.face(2);
+    std::free(f->curvelist);
+    f->curvelist = nullptr;
+    EXPECT_EQ(merge_faces_across_edge(&s.block, s.edge_between(5, 8)), -1);
+    EXPECT_EQ(merge_coplanar_faces(&s.block, s.solid.solid), 0);
+    EXPECT_EQ(s.face_total(), 7);
+    EXPECT_EQ(s.face(1)->nedges[0], 4);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,18 @@ TEST(FaceEdgeCurveRebuild, PsurfaceLosesItsCoincidentFirstRow) {
     // The vertices, re-fixed within the tolerance, end the new curves.
     c.expect_curves_run_along_edges(kRebuildTol);
     EXPECT_EQ(check_brep_solid(&c.block, c.solid.solid), 0);
+}
+
+TEST(FaceEdgeCurveRebuild, FaceWithoutItsCurveArrayIsRefused) {
+    RebuildCase c;
+    ASSERT_TRUE(c.make(GCO_PLANE, tilted_plane(), kPlaneLoop, 6, 1));
+    gco_face* f = c.face();
+    for (int k = 0; k < 5; ++k)
+        if (f->curvelist[k]) free_pcurve(&f->curvelist[k]);
+    std::free(f->curvelist);
+    f->curvelist = nullptr;
+    EXPECT_EQ(rebuild_face_edge_curves(&c.block, c.solid.faces[0], kRebuildTol), -1);
+    for (int32_t id : c.solid.curves) EXPECT_EQ(c.block.gco_data[id].header->entity_type, GCO_STRING);
 }
 
 TEST(FaceEdgeCurveRebuild, SlotThatIsNoFaceIsRefused) {

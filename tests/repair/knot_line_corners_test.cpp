@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "base/run_options.h"
@@ -157,6 +158,19 @@ TEST(KnotLineCorners, SlotThatIsNoFaceIsRefused) {
     EXPECT_EQ(snap_face_corners_to_knot_lines(&block, -3, kSnapTol), -1);
     EXPECT_EQ(snap_face_corners_to_knot_lines(nullptr, 1, kSnapTol), -1);
     free_gco_block(&block);
+}
+
+TEST(KnotLineCorners, FaceWithoutItsCurveArrayIsRefused) {
+    KnotLineFace c;
+    ASSERT_TRUE(c.make(knot_line_surface(true, 0.3), pentagon(1.005)));
+    gco_face* f = c.face();
+    for (int k = 0; k < 5; ++k)
+        if (f->curvelist[k]) free_pcurve(&f->curvelist[k]);
+    std::free(f->curvelist);
+    f->curvelist = nullptr;
+    const std::vector<double> leaving = c.ends(3);
+    EXPECT_EQ(snap_face_corners_to_knot_lines(&c.block, c.solid.faces[0], kSnapTol), -1);
+    EXPECT_EQ(c.ends(3), leaving);
 }
 
 // A full circle of radius r about (cx, cy) in the z = 0 plane, scaled by
