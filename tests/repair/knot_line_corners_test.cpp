@@ -46,6 +46,21 @@ gco_psurface* knot_line_surface(bool c0_line, double crease) {
                            0);
 }
 
+// The same surface with the C0 line and the crease in v, at v = 1.
+gco_psurface* v_knot_line_surface() {
+    const int n = 7, p = 3;
+    const double c0[] = {0, 0, 0, 1, 1, 1, 2, 2, 2};
+    const double smooth[] = {0, 0, 0, 0.5, 1, 1.5, 2, 2, 2};
+    const double g[] = {0, 1.0 / 3, 2.0 / 3, 1, 4.0 / 3, 5.0 / 3, 2};
+    const double gs[] = {0, 1.0 / 6, 0.5, 1, 1.5, 11.0 / 6, 2};
+    std::vector<double> pts;
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            pts.insert(pts.end(), {kUvScale * gs[c], kUvScale * g[r], 0.3 * kUvScale * std::fabs(g[r] - 1), 1});
+    const double origin[3] = {0, 0, 0};
+    return create_psurface(802, p, p, n, n, pts.data(), 0.0, smooth, c0, origin, 0, 0, 0, 0, 0, 0, 0);
+}
+
 struct KnotLineFace {
     gco_block block = make_test_block(64);
     TestSolid solid;
@@ -95,6 +110,16 @@ TEST(KnotLineCorners, CornerNearAnInteriorLineMovesOntoIt) {
     EXPECT_LT(gap3(c.ends(2).data() + 3, Q.data()), 1e-12);
     // Corners on the range's sides stay where they are.
     EXPECT_EQ(c.ends(0), before);
+    EXPECT_EQ(check_brep_solid(&c.block, c.solid.solid), 0);
+}
+
+TEST(KnotLineCorners, CornerNearAnInteriorVLineMovesOntoIt) {
+    KnotLineFace c;
+    ASSERT_TRUE(c.make(v_knot_line_surface(), {0.2, 0, 1.8, 0, 1.8, 2, 1.5, 1.005}));
+    const std::vector<double> Q = c.surface_point(1.5, 1.0);
+    EXPECT_EQ(snap_face_corners_to_knot_lines(&c.block, c.solid.faces[0], kSnapTol), 0);
+    EXPECT_LT(gap3(c.ends(3).data(), Q.data()), 1e-12);
+    EXPECT_LT(gap3(c.ends(2).data() + 3, Q.data()), 1e-12);
     EXPECT_EQ(check_brep_solid(&c.block, c.solid.solid), 0);
 }
 
