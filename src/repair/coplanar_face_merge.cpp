@@ -122,7 +122,8 @@ int merge_faces_across_edge(gco_block* block, int32_t edge_id) {
     const int32_t a = edge->faceid[0], b = edge->faceid[1];
     gco_face* A = merge_face_of(block, a);
     gco_face* B = merge_face_of(block, b);
-    if (!A || !B || a == b) return -1;
+    // Faces of two solids are not merged: the other solid would keep naming B.
+    if (!A || !B || a == b || A->solid != B->solid) return -1;
     const int32_t totalA = face_entry_count(A), totalB = face_entry_count(B);
     if (totalA < 1 || totalB < 1 || !A->curvelist || !B->curvelist) return -1;
     int32_t la = -1, pa = -1, ea = -1, lb = -1, pb = -1, eb = -1;

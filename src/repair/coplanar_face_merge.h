@@ -44,7 +44,7 @@ int merge_coplanar_faces(gco_block* block, int32_t solid_id);
 // released. 0 when merged (also when B was not in the solid's list: the list
 // and the check are then left alone); -1 with both faces unchanged when the
 // slot is not an edge of two different faces of the block whose loop arrays
-// can be read, the edge does not
+// can be read and that name the same solid, the edge does not
 // lie in the outer loop of both, or memory runs out.
 int merge_faces_across_edge(gco_block* block, int32_t edge_id);
 

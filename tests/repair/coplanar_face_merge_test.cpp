@@ -239,6 +239,10 @@ TEST(CoplanarFaceMerge, MergeAcrossRefusesWhatIsNoSharedOuterEdge) {
     e->nface = 1;
     EXPECT_EQ(merge_faces_across_edge(&s.block, s.edge_between(5, 8)), -1);
     e->nface = 2;
+    // Faces that name different solids.
+    s.face(2)->solid = s.solid.solid + 100;
+    EXPECT_EQ(merge_faces_across_edge(&s.block, s.edge_between(5, 8)), -1);
+    s.face(2)->solid = s.solid.solid;
     EXPECT_EQ(s.face_total(), 7);
     s.expect_sound(2.0);
 }
