@@ -299,6 +299,55 @@ TestSolid stepped_top_box(gco_block* block, double step) {
     };
     return append_gap_solid(block, p, e, f);
 }
+// A box [0, 10]^3 whose bottom front edge is split at (at, 0, 0): vertex 8
+// there lies on two surfaces, edge 0 runs from corner 0 to it.
+TestSolid split_edge_box(gco_block* block, double at) {
+    const std::vector<GapPoint> p = {{0, 0, 0},  {10, 0, 0},  {0, 10, 0},  {10, 10, 0}, {0, 0, 10},
+                                     {10, 0, 10}, {0, 10, 10}, {10, 10, 10}, {at, 0, 0}};
+    const int ends[13][2] = {{0, 8}, {8, 1}, {1, 3}, {3, 2}, {2, 0}, {0, 4}, {1, 5},
+                             {3, 7}, {2, 6}, {4, 5}, {5, 7}, {7, 6}, {6, 4}};
+    std::vector<GapEdge> e;
+    for (const auto& ab : ends) e.push_back({append_gap_line(block, p[ab[0]], p[ab[1]]), ab[0], ab[1]});
+    auto plane = [&](const GapPoint& o, const GapPoint& u, const GapPoint& v) {
+        return append_gap_plane(block, o, u, v);
+    };
+    const std::vector<GapFace> f = {
+        {plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}), {-5, -4, -3, -2, -1}},
+        {plane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}), {10, 11, 12, 13}},
+        {plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), {1, 2, 7, -10, -6}},
+        {plane({0, 10, 0}, {0, 0, 1}, {1, 0, 0}), {9, -12, -8, 4}},
+        {plane({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), {6, -13, -9, 5}},
+        {plane({10, 0, 0}, {0, 1, 0}, {0, 0, 1}), {3, 8, -11, -7}},
+    };
+    return append_gap_solid(block, p, e, f);
+}
+
+// An edge of 50 x the fine tolerance is deleted in the check pass with its
+// two-surface vertex; the solid keeps its links and twelve edges.
+TEST_F(SolidFixDriver, ZeroLengthEdgeIsDeletedWithItsTwoSurfaceVertex) {
+    const TestSolid box = split_edge_box(&block_, 50 * kFine);
+    ASSERT_EQ(check_brep_solid(&block_, box.solid), 0);
+    EXPECT_EQ(fix_solid(&block_, box.solid, 0.001, kFine), 0);
+    EXPECT_NE(slot_entity_type(block_.gco_data, box.edges[0]), GCO_EDGE);
+    EXPECT_NE(slot_entity_type(block_.gco_data, box.vertices[8]), GCO_VERTEX);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.vertices[0]), GCO_VERTEX);
+    EXPECT_EQ(check_brep_solid(&block_, box.solid), 0);
+    build(box.solid);
+    EXPECT_EQ(tables_.edge_count, 12);
+    EXPECT_EQ(tables_.vertex_count, 8);
+}
+
+// Once a table build has failed the passes do no work: the short edge stays.
+TEST_F(SolidFixDriver, AfterAFailedTableBuildNoEdgeIsDeleted) {
+    const TestSolid box = split_edge_box(&block_, 50 * kFine);
+    vertex(box.vertices[7])->ncurves = 1;
+    trace();
+    EXPECT_EQ(fix_solid(&block_, box.solid, 0.001, kFine), -1);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.edges[0]), GCO_EDGE);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.vertices[8]), GCO_VERTEX);
+}
+
 // Two top faces 0.0005 apart: the constraint step makes them one plane and
 // the vertices and edges follow in the first check pass.
 TEST_F(SolidFixDriver, StepOfHalfAMicronHealsInOnePass) {
