@@ -1,8 +1,10 @@
 // The solid fix driver: entities other than solids refused, the debug switch
 // from the environment, one check pass for a solid that passes at once and
-// at most five for one that never does, failed table builds ending the
-// passes, the redefinition tolerance capped at 0.001 mm, allocation failures
-// caught, and a box with a tilted side healed onto its planes.
+// exactly five for one that never does, failed table builds ending the
+// passes with nothing more changed, the redefinition tolerance capped at
+// 0.001 mm, allocation failures caught and freed, zero-length edges deleted,
+// solids of one face, and boxes with a turned side or a stepped top healed
+// onto their planes.
 #include "repair/solid_fix.h"
 
 #include <gtest/gtest.h>
@@ -246,17 +248,30 @@ TEST_F(SolidFixDriver, FaceWithoutSurfaceEndsAfterOnePass) {
     EXPECT_EQ(passes(), 1) << log;
 }
 
-// An open solid of one face around one edge: nothing to heal, no crash.
-TEST_F(SolidFixDriver, SolidOfOneFace) {
+// An open solid of one face around one edge on its plane: nothing to
+// heal, one pass.
+TEST_F(SolidFixDriver, SolidOfOneFaceOnItsSurfacePassesAtOnce) {
     const int32_t p = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    const int32_t line = append_gap_line(&block_, {0, 0, 0}, {5, 0, 0});
-    const TestSolid s = append_edge_solid(&block_, p, -1, line);
+    const TestSolid s = append_edge_solid(&block_, p, -1, append_gap_line(&block_, {0, 0, 0}, {5, 0, 0}));
     trace();
-    const int r = fix_solid(&block_, s.solid, 0.001, kFine);
-    EXPECT_TRUE(r == 0 || r == -1) << r;
+    EXPECT_EQ(fix_solid(&block_, s.solid, 0.001, kFine), 0);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+}
+
+// The same with its edge 0.01 above the plane: the one-surface edge fix
+// puts the curve and its vertices onto the plane in the first pass.
+TEST_F(SolidFixDriver, SolidOfOneFaceOffItsSurface) {
+    const int32_t p = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const TestSolid s = append_edge_solid(&block_, p, -1, append_gap_line(&block_, {0, 0, 0.01}, {5, 0, 0.01}));
+    trace();
+    EXPECT_EQ(fix_solid(&block_, s.solid, 0.001, kFine), 0);
     const std::string log = progress_.written();
-    EXPECT_GE(passes(), 1) << log;
-    EXPECT_LE(passes(), kSolidFixMaxPasses) << log;
+    EXPECT_EQ(passes(), 1) << log;
+    EXPECT_NE(log.find("fix_edge_type5 edge gco_id " + std::to_string(s.edges[0])), std::string::npos) << log;
+    double edge_gap = 0, vertex_gap = 0;
+    largest_gaps(s.solid, &edge_gap, &vertex_gap);
+    EXPECT_LT(edge_gap, kFine);
+    EXPECT_LT(vertex_gap, kFine);
 }
 
 // Each of the driver's allocations failing in turn: -1, the tables freed
