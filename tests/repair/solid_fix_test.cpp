@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 
 #include "base/run_options.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
@@ -246,6 +248,19 @@ TEST_F(SolidFixDriver, FaceWithoutSurfaceEndsAfterOnePass) {
     const std::string log = progress_.written();
     EXPECT_NE(log.find("Error -1 in evaluation of edge"), std::string::npos) << log;
     EXPECT_EQ(passes(), 1) << log;
+}
+
+// A solid whose face list is missing: its topology cannot be collected,
+// the stages have nothing to work on and one idle pass runs.
+TEST_F(SolidFixDriver, SolidWithoutItsFaceListFailsAfterOnePass) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    auto* brep = object<gco_brep>(block_, cube.solid);
+    int32_t* faces = brep->faceid;
+    brep->faceid = nullptr;
+    trace();
+    EXPECT_EQ(fix_solid(&block_, cube.solid, 0.001, kFine), -1);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+    brep->faceid = faces;
 }
 
 // An open solid of one face around one edge on its plane: nothing to
