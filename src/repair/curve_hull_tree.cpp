@@ -136,8 +136,13 @@ int build_curve_hull_tree_of(void* curve, int32_t curve_type, curve_hull_tree** 
     if (!made) return -1;
     made->curve = curve;
     made->curve_type = curve_type;
-    std::vector<double> bounds;      // segment boundaries
-    std::vector<double> data;        // 6 doubles per boundary, when known
+    // Work arrays kept with the thread: the analysis builds a tree for every
+    // edge of every solid.
+    thread_local std::vector<double> bounds;      // segment boundaries
+    thread_local std::vector<double> data;        // 6 doubles per boundary, when known
+    thread_local std::vector<int32_t> picks;      // the sample table entries taken
+    bounds.clear();
+    data.clear();
     bool string = false;
     switch (curve_type) {
     case GCO_CONIC: {
@@ -166,7 +171,7 @@ int build_curve_hull_tree_of(void* curve, int32_t curve_type, curve_hull_tree** 
         if (table == nullptr || table->nsamples < 2 || table->sample_params == nullptr || table->samples == nullptr)
             return -1;
         const int32_t n = table->nsamples;
-        std::vector<int32_t> picks;
+        picks.clear();
         if (n <= 200) {
             for (int32_t i = 0; i < n; ++i) picks.push_back(i);
         } else {
