@@ -26,6 +26,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/topology_lists.h"
+#include "math/bspline_span_kernel.h"
 #include "repair/curve_hull_tree.h"
 #include "repair/face_self_intersection.h"
 #include "repair/face_tolerance_checks.h"
@@ -161,19 +162,66 @@ int32_t sample_count(const face_view& v, int32_t curve_id, double span, sample_u
     return std::max<int32_t>(2, static_cast<int32_t>(n));
 }
 
-// Samples of the edge at entry k in loop direction: parameters and points.
-bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<double>& params,
-                  std::vector<double>& points) {
+// Samples of the edge at entry k in loop direction: parameters, and points
+// (eval_gco_curve_derivs of them all) evaluated when first asked for where
+// that gives the same points and the same failure: on a straight
+// polynomial pcurve (degree 1, two points, knots), which is one span, the
+// evaluation of a list takes each parameter on its own, the first one as a
+// list of one does, and fails for a parameter exactly when the first fails
+// or the basis refuses it (bspline_detail::parameter_accepted), which is
+// checked for all of them at once. The checks often need the first sample
+// only. Elsewhere every point is evaluated at once.
+struct edge_sample_set {
+    std::vector<double> params, points;
+    gco_data* slots = nullptr;
+    int32_t curve = 0;
+    std::size_t ready = 0;   // points evaluated (all or the first)
+
+    std::size_t size() const { return params.size(); }
+    // The point and tangent of sample i; null when the evaluation fails.
+    const double* at(std::size_t i) {
+        if (i >= ready) {
+            if (eval_gco_curve_derivs(slots, curve, static_cast<int32_t>(params.size()), params.data(), 0,
+                                      points.data()) != 0)
+                return nullptr;
+            ready = params.size();
+        }
+        return &points[6 * i];
+    }
+};
+
+bool lazy_straight_samples(const face_view& v, int32_t curve_id, const std::vector<double>& params) {
+    if (slot_entity_type(v.slots, curve_id) != GCO_PCURVE) return false;
+    const auto* pc = static_cast<const gco_pcurve*>(v.slots[curve_id].entity);
+    if (pc == nullptr || pc->degree != 1 || pc->npoints != 2 || pc->rational != 0 || pc->knots == nullptr ||
+        pc->points == nullptr)
+        return false;
+    const int32_t nknots = pc->npoints + pc->degree - 1;
+    for (double t : params)
+        if (!bspline_detail::parameter_accepted(nknots, pc->knots, t)) return false;
+    return true;
+}
+
+// The samples of the edge at entry k into set: false when the edge, its
+// interval or the evaluation fails.
+bool edge_sample_set_of(const face_view& v, int32_t k, sample_use use, edge_sample_set& set) {
     const gco_edge* edge = entry_edge(v, k);
     interval iv;
     if (edge == nullptr || !edge_interval(v, v.face->edgeptr[k], &iv)) return false;
     const double t0 = forward(v, k) ? iv.t0 : iv.t1;
     const double delta = forward(v, k) ? iv.t1 - iv.t0 : iv.t0 - iv.t1;
     const int32_t n = sample_count(v, edge->curvid, std::fabs(delta), use);
-    params.resize(n);
-    for (int32_t i = 0; i < n; ++i) params[i] = t0 + 0.001 * delta + i * (delta - 0.002 * delta) / (n - 1);
-    points.resize(6 * static_cast<std::size_t>(n));
-    return eval_gco_curve_derivs(v.slots, edge->curvid, n, params.data(), 0, points.data()) == 0;
+    set.params.resize(n);
+    for (int32_t i = 0; i < n; ++i) set.params[i] = t0 + 0.001 * delta + i * (delta - 0.002 * delta) / (n - 1);
+    set.points.resize(6 * static_cast<std::size_t>(n));
+    set.slots = v.slots;
+    set.curve = edge->curvid;
+    set.ready = 0;
+    const int32_t first = lazy_straight_samples(v, edge->curvid, set.params) ? 1 : n;
+    if (eval_gco_curve_derivs(v.slots, edge->curvid, first, set.params.data(), 0, set.points.data()) != 0)
+        return false;
+    set.ready = static_cast<std::size_t>(first);
+    return true;
 }
 
 // Whether the foot of a point on the curve is costly: found by iteration, as
@@ -630,7 +678,7 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
 
     double result = 0.0;
     bool measured = false;
-    std::vector<double> params, points;
+    thread_local edge_sample_set samples;
     // A sample for which no edge was found leaves its edges beyond reach
     // unprojected: the face is no sliver (none) when the foot on one of them
     // lies inside its interval, as the search would have found there, and
@@ -677,9 +725,10 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
         return 0;
     };
     for (int32_t round = 0; round < outer; ++round) {
-        if (!edge_samples(v, f, sample_use::sliver, params, points)) return fail();
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            const double* S = &points[6 * i];
+        if (!edge_sample_set_of(v, f, sample_use::sliver, samples)) return fail();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double* S = samples.at(i);
+            if (S == nullptr) return fail();
             const gco_edge* eo = entry_edge(v, o);
             if (eo == nullptr) return fail();
             interval iv;
@@ -785,9 +834,10 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
     const int32_t edge_id = v.face->edgeptr[entry];
     // Work arrays kept with the thread: the analysis asks for every entry of
     // every face. Each is written before it is read.
-    thread_local std::vector<double> params, points, dn, feet;
-    if (!edge_samples(v, entry, sample_use::edge_edge, params, points)) return -1;
-    const std::size_t n = params.size();
+    thread_local edge_sample_set samples;
+    thread_local std::vector<double> dn, feet;
+    if (!edge_sample_set_of(v, entry, sample_use::edge_edge, samples)) return -1;
+    const std::size_t n = samples.size();
     const double none = 2.0 * tol;
     double best = none;
     dn.resize(n);
@@ -804,15 +854,17 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
         double value = 0.0;
         bool inside = false, bad = false;
         for (std::size_t i = 0; i < n && !bad; ++i) {
+            const double* S = samples.at(i);
+            if (S == nullptr) return -1;
             // A sample that cannot come within tol of the neighbour's curve
             // over the widened interval makes the pair no narrow one, as
             // its projection would.
-            if (beyond_reach(v, neighbour->curvid, iv.lo() - widen, iv.hi() + widen, &points[6 * i], tol)) {
+            if (beyond_reach(v, neighbour->curvid, iv.lo() - widen, iv.hi() + widen, S, tol)) {
                 bad = true;
                 break;
             }
             double t = 0, d = 0;
-            if (curve_foot(v.slots, neighbour->curvid, &points[6 * i], &feet[3 * i], &t, &d) != 0 ||
+            if (curve_foot(v.slots, neighbour->curvid, S, &feet[3 * i], &t, &d) != 0 ||
                 d > tol || t < iv.lo() - widen || t > iv.hi() + widen) {
                 bad = true;
                 break;
@@ -833,8 +885,10 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
                 interval iv3;
                 if (!edge_interval(v, id3, &iv3)) continue;
                 for (std::size_t i = 0; i < n; ++i) {
+                    const double* S = samples.at(i);
+                    if (S == nullptr) return -1;
                     double foot[3], t = 0, d = 0;
-                    if (curve_foot(v.slots, e3->curvid, &points[6 * i], foot, &t, &d) != 0) continue;
+                    if (curve_foot(v.slots, e3->curvid, S, foot, &t, &d) != 0) continue;
                     if (iv3.within(t) && d < dn[i] && dist3(foot, &feet[3 * i]) < dn[i]) {
                         between = true;
                         break;
