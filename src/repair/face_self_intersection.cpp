@@ -3,6 +3,7 @@
 #include "repair/face_self_intersection.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstddef>
@@ -390,6 +391,20 @@ bool tree_box(const curve_hull_tree* tree, double box[6]) {
     return !first;
 }
 
+// Whether storing the tree's results (store_tree_results) would find one not
+// yet read: the same walk, which takes a segment's result and otherwise
+// its children.
+bool holds_unread_result(const curve_hull_tree* tree) {
+    for (const curve_hull_segment& s : tree->segments) {
+        if (s.result) {
+            if (s.result->read_mark < 0) return true;
+        } else if (s.child && holds_unread_result(s.child.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 // face_self_intersection_tree_tests' setting.
 std::atomic<bool> tree_tests{true};
 
@@ -462,6 +477,16 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
     // are. Kept with the thread: the analysis checks every face.
     thread_local std::vector<kept_box> boxes;
     boxes.assign(uses.size(), kept_box());
+    // Whether the tree of each use may hold a result that storing would
+    // read: known from the trees as they come, then kept from pair to pair.
+    thread_local std::vector<char> unread;
+    unread.resize(uses.size());
+    for (std::size_t k = 0; k < uses.size(); ++k) unread[k] = holds_unread_result(uses[k].tree) ? 1 : 0;
+    // The searched range of each use, as each pair starts from it: the
+    // edge's ends and its tree's span, which the pairs do not change.
+    thread_local std::vector<std::array<double, 2>> ranges;
+    ranges.resize(uses.size());
+    for (std::size_t k = 0; k < uses.size(); ++k) edge_search_range(slots, uses[k].edge, uses[k].tree, ranges[k].data());
     for (std::size_t i = 0; i + 1 < uses.size(); ++i) {
         for (std::size_t j = i + 1; j < uses.size(); ++j) {
             const use& ui = uses[i];
@@ -469,9 +494,7 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
             if (ui.edge == uj.edge || ui.tree == uj.tree) continue;  // two uses of one seam edge
             curve_hull_tree* A = ui.tree;
             curve_hull_tree* B = uj.tree;
-            double ra[2], rb[2];
-            edge_search_range(slots, ui.edge, A, ra);
-            edge_search_range(slots, uj.edge, B, rb);
+            double ra[2] = {ranges[i][0], ranges[i][1]}, rb[2] = {ranges[j][0], ranges[j][1]};
             const double ma = 0.05 * (ra[1] - ra[0]), mb = 0.05 * (rb[1] - rb[0]);
             int a_start = 1, b_start = 0, a_end = 0, b_end = 0;
             bool skip = false;
@@ -513,14 +536,26 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
             }
             if (skip || rb[0] > rb[1]) continue;
             if (!trees_apart(box_of(A, boxes[i]), box_of(B, boxes[j]), tol)) {
+                int64_t subdivisions = 0, results = 0, subdivisions_after = 0, results_after = 0;
+                curve_hull_work_counts(&subdivisions, &results);
                 curve_tree_intersect(A, B, ra, rb, tol);
-                // The intersection may have subdivided segments of either
-                // tree, which changes their boxes.
-                for (std::size_t k = 0; k < uses.size(); ++k)
-                    if (uses[k].tree == A || uses[k].tree == B) boxes[k].known = false;
+                curve_hull_work_counts(&subdivisions_after, &results_after);
+                // A subdivision changes its tree's boxes; a result goes to a
+                // segment of A.
+                for (std::size_t k = 0; k < uses.size(); ++k) {
+                    if (subdivisions_after != subdivisions && (uses[k].tree == A || uses[k].tree == B))
+                        boxes[k].known = false;
+                    if (results_after != results && uses[k].tree == A) unread[k] = 1;
+                }
             }
-            store_curve_pair_results(A, a_start, b_start, a_end, b_end, ra, rb, block, face_id, ui.curve, uj.curve,
-                                     tol);
+            // Storing reads every result of A it finds; with none unread
+            // there is nothing to store.
+            if (unread[i] || !tree_tests.load(std::memory_order_relaxed)) {
+                store_curve_pair_results(A, a_start, b_start, a_end, b_end, ra, rb, block, face_id, ui.curve,
+                                         uj.curve, tol);
+                for (std::size_t k = 0; k < uses.size(); ++k)
+                    if (uses[k].tree == A) unread[k] = 0;
+            }
         }
     }
     return 0;

@@ -168,6 +168,43 @@ TEST(AnalysisShortcuts, TheTreeBoxTestKeepsTheCrossingOfABowTie) {
     EXPECT_EQ(found, 1);
 }
 
+// Trees that come holding results not yet stored (intersected by their
+// caller beforehand) have them stored both ways.
+TEST(AnalysisShortcuts, ResultsHeldByTheTreesAsTheyComeAreStoredBothWays) {
+    ShortcutBlock b;
+    const double bulge = (1.0 - 0.004) / 1.5;
+    const TestPlanarFace f = polygon_face(&b.block, {{0, 0}, {4, 0}, {4, 1}, {0, 1}}, {bulge, 0.0, bulge, 0.0});
+    std::vector<std::string> rows;
+    for (int tests : {0, 1}) {
+        const int previous = face_self_intersection_tree_tests(tests);
+        std::vector<curve_hull_tree*> trees;
+        for (int32_t curve : f.curves) {
+            curve_hull_tree* t = nullptr;
+            ASSERT_EQ(build_curve_hull_tree(&b.block, curve, &t), 0);
+            trees.push_back(t);
+        }
+        {
+            const edge_ends_memo memo(&b.block);
+            // The bottom against the top over their whole spans: their
+            // closest approach becomes a result of the bottom's tree.
+            double ra[2], rb[2];
+            hull_tree_range(trees[0], ra);
+            hull_tree_range(trees[2], rb);
+            curve_tree_intersect(trees[0], trees[2], ra, rb, 0.01);
+            EXPECT_EQ(face_self_intersection_check(&b.block, f.face, trees.data(), 4, 0.01), 0);
+        }
+        rows.push_back(all_attributes(b.block));
+        for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
+        int index = -1;
+        for (int key : {kFaceSelfIntersectKey, kFaceMinWidthKey})
+            while (find_attribute_by_key(b.block.gco_data, f.face, key, &index) == 0)
+                delete_attribute(b.block.gco_data, f.face, index);
+        face_self_intersection_tree_tests(previous);
+    }
+    EXPECT_EQ(rows[1], rows[0]);
+    EXPECT_NE(rows[1].find(" 5035 FACE_MIN_WIDTH"), std::string::npos) << rows[1];
+}
+
 // Random polygons of four to twelve corners, some in a shuffled order so
 // that their sides cross, their sides straight or bent either way, thin
 // ones among them, at tolerances from far below to above their widths.
