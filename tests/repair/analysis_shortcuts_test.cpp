@@ -26,6 +26,9 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
+#include "geometry/edge_uv_projection.h"
+#include "geometry/surface_inversion.h"
 #include "repair/curve_hull_tree.h"
 #include "repair/face_checks.h"
 #include "repair/face_self_intersection.h"
@@ -327,6 +330,51 @@ TEST(AnalysisShortcuts, RandomBentPolygonsGiveTheSameSliverWidthBothWays) {
         }
     }
     EXPECT_GT(slivers, 5);
+}
+
+// ---------------------------------------------------------------- points on planes
+
+// The edge gap measurement takes the samples on a plane point by point in
+// closed form: the marching of point_list_normals ends with each point's own
+// closed-form record and (u, v), to the bit, on lists that run along, across
+// and away from random planes, double back and jump.
+TEST(AnalysisShortcuts, TheMarchingOnAPlaneEndsWithEachPointsClosedForm) {
+    std::mt19937 rng(9293);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    ShortcutBlock b;
+    for (int n = 0; n < 60; ++n) {
+        // An orthonormal frame from two random directions.
+        double u[3] = {unit(rng), unit(rng), unit(rng)}, w[3] = {unit(rng), unit(rng), unit(rng)};
+        const double lu = std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
+        for (double& c : u) c /= lu;
+        const double uw = u[0] * w[0] + u[1] * w[1] + u[2] * w[2];
+        for (int k = 0; k < 3; ++k) w[k] -= uw * u[k];
+        const double lw = std::sqrt(w[0] * w[0] + w[1] * w[1] + w[2] * w[2]);
+        for (double& c : w) c /= lw;
+        const GapPoint org{100 * unit(rng), 100 * unit(rng), 100 * unit(rng)};
+        const int32_t plane = append_gap_plane(&b.block, org, {u[0], u[1], u[2]}, {w[0], w[1], w[2]});
+        const int count = 1 + n % 40;
+        std::vector<double> points;
+        double at[3] = {org[0], org[1], org[2]};
+        for (int i = 0; i < count; ++i) {
+            const double step = n % 7 == 0 ? 50.0 : 0.5;   // some lists jump about
+            for (int k = 0; k < 3; ++k) {
+                at[k] += step * unit(rng);
+                points.push_back(at[k]);
+            }
+        }
+        std::vector<double> record(9 * count), uv(2 * count);
+        ASSERT_EQ(point_list_normals(points.data(), count, b.block.gco_data, plane, 1e-8, record.data(), uv.data()),
+                  0);
+        const auto* p = static_cast<const gco_plane*>(b.block.gco_data[plane].entity);
+        for (int i = 0; i < count; ++i) {
+            double r[9], q[2];
+            ASSERT_EQ(project_point_to_plane(&points[3 * i], p, r, q), 0);
+            for (int k = 0; k < 9; ++k) EXPECT_EQ(record[9 * i + k], r[k]) << "list " << n << " point " << i;
+            EXPECT_EQ(uv[2 * i], q[0]) << "list " << n << " point " << i;
+            EXPECT_EQ(uv[2 * i + 1], q[1]) << "list " << n << " point " << i;
+        }
+    }
 }
 
 class WholeAnalysis : public ::testing::Test {
