@@ -128,6 +128,28 @@ TEST_F(SeparationHelpers, EachCubeCornerSplitsOnceAtTheFirstFaceCornerReachingIt
     EXPECT_EQ(block_.num_ents, before + 8);
 }
 
+TEST_F(SeparationHelpers, LoopEndingInANullUsePairsTheFirstCornerWithItsLastEdge) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    // Face 0 gets a collapsed side (a null use) after its four edges.
+    gco_face* old_face = object<gco_face>(block_, cube.faces[0]);
+    gco_face* face = create_face(2100, static_cast<int>(cube.solid), static_cast<int>(old_face->surfid), 1, 5, 1);
+    face->nedges[0] = 5;
+    for (int i = 0; i < 4; ++i) {
+        face->edgeptr[i] = old_face->edgeptr[i];
+        face->direction[i] = old_face->direction[i];
+    }
+    free_face(&old_face);
+    block_.gco_data[cube.faces[0]].entity = face;
+    const int32_t before = block_.num_ents;
+    ASSERT_EQ(split_multi_edge_vertices(&block_, cube.solid), 0);
+    ASSERT_EQ(block_.num_ents, before + 8);
+    const auto* made = object<gco_vertex>(block_, before);
+    ASSERT_EQ(made->ncurves, 2);
+    EXPECT_EQ(made->edgelist[0], face->edgeptr[0]);
+    EXPECT_EQ(made->edgelist[1], face->edgeptr[3]);
+    expect_edges_and_vertices_agree(block_, cube, before, block_.num_ents);
+}
+
 TEST_F(SeparationHelpers, SplittingGrowsAFullBlock) {
     gco_block tight = make_test_block(1);
     const TestSolid cube = append_test_cube(&tight, 1.0);
