@@ -2,6 +2,8 @@
 // the period (see brep_preparation.h): a kernel face on a whole closed
 // period whose loops cover only part of it meets its own surface's seam,
 // where the continuity of a NURBS surface is often worse than inside it.
+#include "repair/brep_preparation.h"
+
 #include <cstdint>
 
 #include "base/message_log.h"
@@ -15,7 +17,36 @@
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_trimming.h"
 #include "geometry/topology_lists.h"
-#include "repair/brep_preparation.h"
+
+namespace {
+
+// Whether slot id lies inside the block and holds an entity (of the type,
+// when type is not 0).
+bool trim_slot_holds(const gco_block* block, int32_t id, int type) {
+    if (id < 0 || id >= block->num_ents) return false;
+    const int found = slot_entity_type(block->gco_data, id);
+    return type == 0 ? found != 0 : found == type;
+}
+
+// Whether every id that making the face's (u, v) curves follows names an
+// entity of the block: each edge use's edge, its curve and its vertices, and
+// each vertex loop's vertex. The routines that make the curves work on the
+// bare slot array and cannot tell.
+bool face_ids_inside_block(const gco_block* block, const gco_face* face, int entries) {
+    for (int i = 0; i < entries; ++i) {
+        const int32_t id = face->edgeptr[i];
+        if (id < 0 && (id == INT32_MIN || !trim_slot_holds(block, -id, GCO_VERTEX))) return false;
+        if (id <= 0) continue;
+        if (!trim_slot_holds(block, id, GCO_EDGE)) return false;
+        const auto* edge = static_cast<const gco_edge*>(block->gco_data[id].entity);
+        if (!trim_slot_holds(block, edge->curvid, 0)) return false;
+        for (int m = 0; m < 2; ++m)
+            if (!trim_slot_holds(block, edge->vertid[m], GCO_VERTEX)) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 int prepare_closed_face_surface(gco_block* block, int32_t face_id) {
     if (block == nullptr || block->gco_data == nullptr || face_id < 0 || face_id >= block->num_ents) return 0;
@@ -38,6 +69,10 @@ int prepare_closed_face_surface(gco_block* block, int32_t face_id) {
     }
 
     const bool made_curves = face->curvelist[0] == nullptr;
+    if (made_curves && !face_ids_inside_block(block, face, entries)) {
+        log_error("Error in processing closed face surface %d edges\n", surf);
+        return 0;
+    }
     if (made_curves && generate_face_loops(slots, face_id) != 0) {
         log_error("Error in processing closed face surface %d edges\n", surf);
         // Curves made for the trim are not the face's own: none stays behind.

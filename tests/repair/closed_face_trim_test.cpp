@@ -178,4 +178,32 @@ TEST_F(ClosedFaceTrim, LoopDataThatCannotBeReadIsReportedAndChangesNothing) {
               std::string::npos);
 }
 
+TEST_F(ClosedFaceTrim, EdgeIdsOutsideTheBlockAreReportedBeforeCurvesAreMade) {
+    // Slot ids of the face's edges, their curves and vertices are checked
+    // against the block before the (u, v) curves are made from them.
+    for (int what = 0; what < 4; ++what) {
+        SCOPED_TRACE(what);
+        free_gco_block(&block_);
+        block_ = make_test_block(128);
+        const TestSolid split = append_split_psurface_cylinder(&block_, 5.0, 3.0);
+        gco_face* f = face(split.faces[0]);
+        auto* edge = object<gco_edge>(block_, f->edgeptr[1]);
+        if (what == 0) edge->curvid = block_.num_ents + 200;
+        if (what == 1) edge->curvid = -6556;
+        if (what == 2) edge->vertid[1] = block_.num_ents;
+        if (what == 3) f->edgeptr[2] = -split.surfaces[1];
+        EXPECT_EQ(prepare_closed_face_surface(&block_, split.faces[0]), 0);
+        EXPECT_FALSE(has_curves(split.faces[0]));
+        double u0 = 0, u1 = 0;
+        u_range(split.surfaces[0], &u0, &u1);
+        EXPECT_DOUBLE_EQ(u1 - u0, 1.0);
+    }
+    const std::string log = progress_.written();
+    size_t n = 0;
+    for (size_t at = log.find("Error in processing closed face surface"); at != std::string::npos;
+         at = log.find("Error in processing closed face surface", at + 1))
+        ++n;
+    EXPECT_EQ(n, 4u) << log;
+}
+
 }  // namespace
