@@ -28,9 +28,10 @@ T* separation_object(const gco_block* block, int32_t id, int type) {
     return slot_object<T>(block->gco_data, id, type);
 }
 
-// Whether slot id lies inside the block and holds a header and an object.
-bool separation_slot_filled(const gco_block* block, int32_t id) {
-    return id >= 0 && id < block->num_ents && slot_entity_type(block->gco_data, id) != 0;
+// Whether slot id lies inside the block and holds a surface (surface true)
+// or curve that can be copied alone.
+bool separation_geometry(const gco_block* block, int32_t id, bool surface) {
+    return id >= 0 && id < block->num_ents && is_face_geometry_type(slot_entity_type(block->gco_data, id), surface);
 }
 
 // Start and end vertex of an edge use: direction below 1 runs the edge from
@@ -137,7 +138,7 @@ int32_t separate_face(gco_block* block, int32_t face_id, gco_face* face, int32_t
     const int32_t curve_slot = e + 3, edge_slot = e + 3 + k, vertex_slot = e + 3 + 2 * k;
 
     // The surface.
-    if (!separation_slot_filled(block, face->surfid) || copy_gco_entity(slots, face->surfid, out, e + 2) != 0) {
+    if (!separation_geometry(block, face->surfid, true) || copy_gco_entity(slots, face->surfid, out, e + 2) != 0) {
         log_error("Error trying to copy surface id %d for face id %d\n", face->surfid, face_id);
         clear_group(out, e, size);
         return -1;
@@ -171,7 +172,7 @@ int32_t separate_face(gco_block* block, int32_t face_id, gco_face* face, int32_t
     // The edges and their curves.
     for (int32_t j = 0; j < k; ++j) {
         auto* edge = separation_object<gco_edge>(block, edges[j], GCO_EDGE);
-        if (!separation_slot_filled(block, edge->curvid) ||
+        if (!separation_geometry(block, edge->curvid, false) ||
             copy_gco_entity(slots, edge->curvid, out, curve_slot + j) != 0) {
             log_error("Error trying to copy curve id %d for face id %d edge\n", edge->curvid, face_id);
             clear_group(out, e, size);
@@ -226,6 +227,24 @@ int32_t separate_face(gco_block* block, int32_t face_id, gco_face* face, int32_t
 }
 
 }   // namespace
+
+bool is_face_geometry_type(int type, bool surface) {
+    if (!surface) return type == GCO_CONIC || type == GCO_STRING || type == GCO_PCURVE;
+    switch (type) {
+    case GCO_PSURFACE:
+    case GCO_TCYLINDER:
+    case GCO_SREVOLUTION:
+    case GCO_RSURFACE:
+    case GCO_PLANE:
+    case GCO_CYLINDER:
+    case GCO_CONE:
+    case GCO_SPHERE:
+    case GCO_TORUS:
+        return true;
+    default:
+        return false;
+    }
+}
 
 int check_face_links(gco_block* block, int32_t f) {
     if (block == nullptr || block->gco_data == nullptr) return -1;

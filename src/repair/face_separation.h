@@ -40,10 +40,19 @@
 // slots filled (the start of the group that would follow), also after a
 // failure. 0; -1, *array null and *count 0, when the entity is neither a B-rep
 // nor an open solid, its face list cannot be read or the array cannot be
-// had; -1 after a message when a copy failed: that shell's walk ends there
-// and the groups made before stay whole (the failed group's slots are zeroed
-// again). The block is only read.
+// had; -1 after a message when a copy failed, also when the face's surface
+// or an edge's curve is of a type is_face_geometry_type refuses (its copy
+// would name slots of the block): that shell's walk ends there and the
+// groups made before stay whole (the failed group's slots are zeroed again).
+// The block is only read.
 int separate_solid_faces(gco_block* block, int32_t solid_id, gco_data** array, int32_t* count);
+
+// Whether an entity of GCO type `type` can stand as a face's surface
+// (surface true: psurface, tabulated cylinder, surface of revolution, ruled
+// surface, plane, cylinder, cone, sphere, torus) or as an edge's curve
+// (conic, string, pcurve): geometry whose copy holds no GCO id of the block
+// it came from, so that it can be copied into another array or block alone.
+bool is_face_geometry_type(int type, bool surface);
 
 // Checks the topological links of face face_id: every edge use names an edge
 // that lists the face, two vertices that list the edge, and starts where the

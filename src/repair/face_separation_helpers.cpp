@@ -12,8 +12,12 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/topology_lists.h"
+#include "repair/face_separation.h"
 
 namespace {
+
+constexpr int32_t kSurfaceColour = 0x00FF00;   // COLOUR value of a copied surface
+constexpr int32_t kCurveColour = 0xFF0000;     // COLOUR value of a copied edge curve
 
 // The object of slot id when id lies inside the block and the slot holds an
 // object of the type, else null.
@@ -28,20 +32,21 @@ int32_t use_start_vertex(const gco_edge* edge, int32_t direction) {
     return direction < 1 ? edge->vertid[1] : edge->vertid[0];
 }
 
-// Copies entity id of the source into the target's next slot as a coloured
-// free-standing entity on *layer. false, the slot left unused, when it could
-// not be copied.
-bool copy_coloured(gco_block* target, int32_t* layer, gco_block* source, int32_t id, int32_t colour,
-                   const char* what, int32_t face_id) {
+// Copies entity id of the source, the face's surface (surface true) or an
+// edge curve, into the target's next slot as a coloured free-standing entity
+// on *layer. false, the slot left unused, when it could not be copied.
+bool copy_coloured(gco_block* target, int32_t* layer, gco_block* source, int32_t id, bool surface,
+                   int32_t face_id) {
     const int32_t slot = target->num_ents;
-    if (id < 0 || id >= source->num_ents || slot_entity_type(source->gco_data, id) == 0 ||
+    if (id < 0 || id >= source->num_ents ||
+        !is_face_geometry_type(slot_entity_type(source->gco_data, id), surface) ||
         copy_gco_entity(source->gco_data, id, target->gco_data, slot) != 0) {
-        log_error("Error trying to copy %s id %d of face id %d\n", what, id, face_id);
+        log_error("Error trying to copy %s id %d of face id %d\n", surface ? "surface" : "curve", id, face_id);
         free_gco_entity_slot(target->gco_data, slot);
         set_unused_slot(target->gco_data[slot]);
         return false;
     }
-    update_colour_attribute(target->gco_data, slot, 100, colour);
+    update_colour_attribute(target->gco_data, slot, 100, surface ? kSurfaceColour : kCurveColour);
     target->gco_data[slot].header->usage = 'n';
     target->gco_data[slot].header->layer_number = *layer;
     ++*layer;
@@ -134,7 +139,7 @@ int copy_face_geometry_coloured(gco_block* target, int32_t* layer, gco_block* so
         grow_gco_block(target, static_cast<int>(needed - target->max_ents)) != 0)
         return -1;
     if (needed > target->max_ents || target->gco_data == nullptr) return -1;
-    copy_coloured(target, layer, source, face->surfid, 0x00FF00, "surface", face_id);
+    copy_coloured(target, layer, source, face->surfid, true, face_id);
     for (int i = 0; i < entries; ++i) {
         const int32_t e = face->edgeptr[i];
         if (e <= 0) continue;
@@ -143,7 +148,7 @@ int copy_face_geometry_coloured(gco_block* target, int32_t* layer, gco_block* so
             log_error("Error trying to copy curve of edge id %d of face id %d\n", e, face_id);
             continue;
         }
-        copy_coloured(target, layer, source, edge->curvid, 0xFF0000, "curve", face_id);
+        copy_coloured(target, layer, source, edge->curvid, false, face_id);
     }
     return 0;
 }

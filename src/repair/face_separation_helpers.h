@@ -31,8 +31,9 @@ int split_multi_edge_vertices(gco_block* block, int32_t solid_id);
 // every edge use (an edge used twice is copied twice), each into the next
 // slot of the target block (copy_gco_entity), standing alone (usage 'n') on
 // layer *layer, which then rises by one, and coloured (COLOUR 100 and
-// 0x00FF00 for the surface, 0xFF0000 for curves). Ids that name no entity of
-// the source block are passed over with a message. 0; -1, nothing copied,
+// 0x00FF00 for the surface, 0xFF0000 for curves). Ids that name no surface
+// (curve) of the source block that can be copied alone
+// (is_face_geometry_type, face_separation.h) are passed over with a message. 0; -1, nothing copied,
 // when the entity is not a face or the target cannot grow.
 int copy_face_geometry_coloured(gco_block* target, int32_t* layer, gco_block* source, int32_t face_id);
 

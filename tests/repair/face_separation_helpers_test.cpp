@@ -232,20 +232,23 @@ TEST_F(SeparationHelpers, IdsThatNameNothingArePassedOverWithAMessage) {
     auto* face = object<gco_face>(block_, cube.faces[0]);
     face->edgeptr[1] = block_.num_ents + 9;
     object<gco_edge>(block_, face->edgeptr[2])->curvid = cube.solid;   // a solid is not copied alone
+    object<gco_edge>(block_, face->edgeptr[3])->curvid = cube.faces[1];   // nor a face
     face->surfid = -5;
     int32_t layer = 0;
     EXPECT_EQ(copy_face_geometry_coloured(&target_, &layer, &block_, cube.faces[0]), 0);
-    EXPECT_EQ(target_.num_ents, 2);
-    EXPECT_EQ(layer, 2);
-    for (int32_t id = 0; id < 2; ++id) EXPECT_EQ(slot_entity_type(target_.gco_data, id), GCO_STRING);
+    EXPECT_EQ(target_.num_ents, 1);
+    EXPECT_EQ(layer, 1);
+    EXPECT_EQ(slot_entity_type(target_.gco_data, 0), GCO_STRING);
     // The slot a failed copy was tried in is left unused for the next.
-    EXPECT_EQ(target_.gco_data[2].header, nullptr);
+    EXPECT_EQ(target_.gco_data[1].header, nullptr);
+    EXPECT_EQ(target_.gco_data[1].he_id, -1);
     const std::string log = progress_.written();
     EXPECT_NE(log.find("Error trying to copy surface id -5"), std::string::npos) << log;
     EXPECT_NE(log.find("Error trying to copy curve of edge id " + std::to_string(block_.num_ents + 9)),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("Error trying to copy curve id " + std::to_string(cube.solid)), std::string::npos) << log;
+    EXPECT_NE(log.find("Error trying to copy curve id " + std::to_string(cube.faces[1])), std::string::npos) << log;
 }
 
 TEST_F(SeparationHelpers, CopyIntoTheSameBlockGrowsItSafely) {

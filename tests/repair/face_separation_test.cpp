@@ -277,6 +277,28 @@ TEST_F(FaceSeparation, FailedCurveCopyEndsTheWalkAndKeepsTheGroupsBefore) {
         << progress_.written();
 }
 
+TEST_F(FaceSeparation, CurveOrSurfaceThatIsNoGeometryIsNotCopied) {
+    // A face standing as an edge's curve, a vertex as a face's surface: their
+    // copies would name slots of the source block.
+    for (int what = 0; what < 2; ++what) {
+        SCOPED_TRACE(what);
+        free_gco_block(&block_);
+        block_ = make_test_block(128);
+        const TestSolid cube = append_test_cube(&block_, 10.0);
+        auto* face = object<gco_face>(block_, cube.faces[0]);
+        if (what == 0) object<gco_edge>(block_, face->edgeptr[0])->curvid = cube.faces[3];
+        if (what == 1) face->surfid = cube.vertices[0];
+        Separated s;
+        separate(cube.solid, &s);
+        EXPECT_EQ(s.status, -1);
+        EXPECT_EQ(s.count, 0);
+        for (int32_t i = 0; i < 15; ++i) EXPECT_TRUE(slot_is_zeroed(s.slots[i])) << i;
+    }
+    const std::string log = progress_.written();
+    EXPECT_NE(log.find("Error trying to copy curve id"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error trying to copy surface id"), std::string::npos) << log;
+}
+
 TEST_F(FaceSeparation, EntityThatIsNoSolidGivesNothing) {
     const TestSolid cube = append_test_cube(&block_, 10.0);
     for (int32_t id : {cube.faces[0], -1, block_.num_ents, block_.num_ents + 1000}) {
