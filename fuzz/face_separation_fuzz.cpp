@@ -49,7 +49,10 @@ int32_t edited_id(const gco_block& block, const TestSolid& s, int16_t value) {
 }
 
 // A count no larger than the one the object was made with.
-int32_t lowered(int32_t count, int16_t value) { return value < 0 ? value : count == 0 ? 0 : value % (count + 1); }
+int32_t lowered(int32_t count, int16_t value) {
+    if (value < 0) return value;
+    return count <= 0 ? 0 : value % (count + 1);
+}
 
 void apply_edit(gco_block& block, const TestSolid& s, uint8_t what, uint8_t which, int16_t value) {
     const int32_t id = edited_id(block, s, value);

@@ -63,10 +63,11 @@ int prepare_closed_face_surface(gco_block* block, int32_t face_id) {
     if (closed_u == 0 && closed_v == 0) return 0;
     // The loop data must be readable before its first entry is looked at.
     const int entries = face_entry_count(face);
-    if (entries < 1) {
+    if (entries < 0) {
         log_error("Error in processing closed face surface %d edges\n", surf);
         return 0;
     }
+    if (entries == 0) return 0;   // no loop: nothing to trim to
 
     const bool made_curves = face->curvelist[0] == nullptr;
     if (made_curves && !face_ids_inside_block(block, face, entries)) {
@@ -76,7 +77,9 @@ int prepare_closed_face_surface(gco_block* block, int32_t face_id) {
     if (made_curves && generate_face_loops(slots, face_id) != 0) {
         log_error("Error in processing closed face surface %d edges\n", surf);
         // Curves made for the trim are not the face's own: none stays behind.
-        for (int i = 0; i < entries; ++i) free_pcurve(&face->curvelist[i]);
+        face = slot_object<gco_face>(slots, face_id, GCO_FACE);
+        const int now = face ? face_entry_count(face) : 0;
+        for (int i = 0; i < now; ++i) free_pcurve(&face->curvelist[i]);
         return 0;
     }
 
@@ -91,8 +94,8 @@ int prepare_closed_face_surface(gco_block* block, int32_t face_id) {
     }
 
     if (made_curves) {
-        // generate_face_loops keeps the loop layout, so the entry count is the same.
-        const int now = face_entry_count(face);
+        face = slot_object<gco_face>(slots, face_id, GCO_FACE);
+        const int now = face ? face_entry_count(face) : 0;
         for (int i = 0; i < now; ++i) free_pcurve(&face->curvelist[i]);
     }
     return 0;

@@ -164,6 +164,16 @@ TEST_F(ClosedFaceTrim, IdsThatNameNoFaceOrSurfaceChangeNothing) {
     EXPECT_EQ(progress_.written(), "");
 }
 
+TEST_F(ClosedFaceTrim, FaceWithoutUsesHasNothingToTrimTo) {
+    const TestSolid split = append_split_psurface_cylinder(&block_, 5.0, 3.0);
+    face(split.faces[0])->nedges[0] = 0;
+    EXPECT_EQ(prepare_closed_face_surface(&block_, split.faces[0]), 0);
+    double u0 = 0, u1 = 0;
+    u_range(split.surfaces[0], &u0, &u1);
+    EXPECT_DOUBLE_EQ(u1 - u0, 1.0);
+    EXPECT_EQ(progress_.written(), "");
+}
+
 TEST_F(ClosedFaceTrim, LoopDataThatCannotBeReadIsReportedAndChangesNothing) {
     const TestSolid split = append_split_psurface_cylinder(&block_, 5.0, 3.0);
     gco_face* f = face(split.faces[0]);
