@@ -12,8 +12,3 @@ int fix_solid_analysis(gco_block*, double tolerance, int32_t solid) {
     return 0;
 }
 
-int prepare_closed_face_surface(gco_block*, int32_t face) {
-    log_debug("prepare_closed_face_surface : not built yet - face %d unchanged\n", face);
-    return 0;
-}
-
