@@ -369,3 +369,67 @@ TEST_F(CornerMerge, TwoCornerEdgesWithSecondFacesBecomeOneAndTheFarEndsMeet) {
 }
 
 }  // namespace
+
+namespace {
+
+// A chamfer of width w along the vertical edge at x = y = 1 whose two long
+// edges are each cut into `pieces` edges: a sliver of 2 pieces + 2 uses.
+struct ChamferSolid {
+    std::vector<PolyPoint> points;
+    std::vector<PolyEdge> edges;
+    std::vector<std::vector<int>> faces;   // bottom, top, y = 0, x = 1, thin, y = 1, x = 0
+};
+
+ChamferSolid cut_chamfer(double w, int pieces) {
+    ChamferSolid c;
+    c.points = {{0, 0, 0}, {1, 0, 0}, {1, 1 - w, 0}, {1 - w, 1, 0}, {0, 1, 0},
+                {0, 0, 1}, {1, 0, 1}, {1, 1 - w, 1}, {1 - w, 1, 1}, {0, 1, 1}};
+    // The inner corners of the two chamfer lines, bottom to top.
+    std::vector<int> a = {2}, b = {3};
+    for (int j = 1; j < pieces; ++j) {
+        const double z = static_cast<double>(j) / pieces;
+        a.push_back(static_cast<int>(c.points.size()));
+        c.points.push_back({1, 1 - w, z});
+        b.push_back(static_cast<int>(c.points.size()));
+        c.points.push_back({1 - w, 1, z});
+    }
+    a.push_back(7);
+    b.push_back(8);
+    c.edges = {{0, 1, {}}, {1, 2, {}}, {2, 3, {}}, {3, 4, {}}, {0, 4, {}}, {5, 6, {}}, {6, 7, {}},
+               {7, 8, {}}, {8, 9, {}}, {5, 9, {}}, {0, 5, {}}, {1, 6, {}}, {4, 9, {}}};
+    for (int j = 0; j < pieces; ++j) {
+        c.edges.push_back({a[j], a[j + 1], {}});
+        c.edges.push_back({b[j], b[j + 1], {}});
+    }
+    std::vector<int> x1 = {1}, thin = {}, y1 = {};
+    for (int j = 0; j <= pieces; ++j) x1.push_back(a[j]);
+    x1.push_back(6);
+    for (int j = 0; j <= pieces; ++j) thin.push_back(b[j]);
+    for (int j = pieces; j >= 0; --j) thin.push_back(a[j]);
+    y1 = {4, 9};
+    for (int j = pieces; j >= 0; --j) y1.push_back(b[j]);
+    c.faces = {{0, 4, 3, 2, 1}, {5, 6, 7, 8, 9}, {0, 1, 6, 5}, x1, thin, y1, {0, 5, 9, 4}};
+    return c;
+}
+
+class SliverRounds : public SmallFeatureRig {};
+
+TEST_F(SliverRounds, ASliverOfManyPiecesIsWorkedInBoundedRoundsAndTheSolidStaysSound) {
+    for (const int pieces : {1, 3, 10}) {
+        SCOPED_TRACE(pieces);
+        free_gco_block(&block_);
+        block_ = make_test_block(256);
+        const ChamferSolid c = cut_chamfer(0.003, pieces);
+        build(c.points, c.edges, c.faces);
+        expect_sound();
+        ASSERT_TRUE(solid_topology_violations(&block_, solid_.solid).empty());
+        const int32_t thin = solid_.faces[4];
+        const int r = fix_sliver_face(&block_, solid_.solid, thin, kX);
+        EXPECT_EQ(r, 0);
+        EXPECT_FALSE(live(thin));
+        EXPECT_EQ(static_cast<int>(faces().size()), 6);
+        expect_sound();
+    }
+}
+
+}  // namespace
