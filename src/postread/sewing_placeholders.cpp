@@ -8,11 +8,6 @@ int measure_face_width(gco_data*, int32_t, int32_t, double, double*) {
     return -1;
 }
 
-int fix_sliver_face(gco_block*, int32_t, int32_t, double) {
-    log_debug("fix_sliver_face: not built yet\n");
-    return -1;
-}
-
 int srev_plane_conic(const gco_srevolution*, const gco_plane*, gco_conic** conic) {
     log_debug("srev_plane_conic: not built yet\n");
     if (conic) *conic = nullptr;

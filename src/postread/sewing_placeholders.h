@@ -1,9 +1,10 @@
 // Services the sewing calls whose own subsystems have not built them yet:
-// the face width measure and the sliver face fix of the solid repairs and
-// the plane section of a surface of revolution. Each keeps its final name and signature, says at
+// the face width measure of the solid repairs and the plane section of a
+// surface of revolution. Each keeps its final name and signature, says at
 // the DEBUG level that it is not built yet and reports a failure, so that
 // its caller takes the route it takes for a failed call (no sliver face is
-// removed; a merged edge keeps a copy of its own curve) and no data is lost.
+// measured, so none is removed; a merged edge keeps a copy of its own
+// curve) and no data is lost.
 #ifndef KW_POSTREAD_SEWING_PLACEHOLDERS_H
 #define KW_POSTREAD_SEWING_PLACEHOLDERS_H
 
@@ -17,10 +18,6 @@ struct gco_conic;
 
 // The width of a face across its loop. Not built yet: -1, *width unset.
 int measure_face_width(gco_data* slots, int32_t face_id, int32_t edge_id, double tolerance, double* width);
-
-// Removes or narrows a sliver face of the solid. Not built yet: -1, nothing
-// changed.
-int fix_sliver_face(gco_block* block, int32_t solid_id, int32_t face_id, double tolerance);
 
 // The conic in which the plane cuts a surface of revolution with a straight
 // generator. Not built yet: -1, *conic null.

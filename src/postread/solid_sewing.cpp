@@ -22,6 +22,7 @@
 #include "postread/sewing_placeholders.h"
 #include "postread/sewing_support.h"
 #include "primitives/short_edges_thin_faces.h"
+#include "repair/small_features/small_edges.h"
 
 bool sew_debug = false;
 
