@@ -27,6 +27,7 @@
 #include <TopoDS_Edge.hxx>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -38,6 +39,7 @@
 #include "gco/attribute_list.h"
 #include "gco/blockops/solid_blocks.h"
 #include "gco/gco_types.h"
+#include "gco/objects/topology.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
 #include "parasolid/ps_kernel.h"
@@ -310,6 +312,49 @@ TEST_F(SolidHealBodies, WithoutHealNoFixRunsEvenWithItsTraceSwitchedOn) {
     ASSERT_TRUE(progress_.open("solid_heal_on_"));
     EXPECT_TRUE(build_body(solids[0]).made);
     EXPECT_NE(progress_.written().find("Vertex and edge check - pass 1\n"), std::string::npos) << progress_.written();
+}
+
+// A tilt of 0.000447 rad lies within the direction regularisation's reach:
+// both half cylinders become tabulated cylinders along exactly +z, joined by
+// their two seams, and the tabulated-cylinder solver re-solves one against
+// the other. The seam on the other ruling keeps its place (it was once moved
+// across the boss onto the first seam's ruling, 3 mm away, and the fix
+// failed): the fix succeeds, every gap ends within the healing tolerance and
+// no vertex moves farther than the tilt could have put it.
+TEST_F(SolidHealBodies, ABossSnappedUprightKeepsBothSeams) {
+    CatiaWriterModel m;
+    catia_add_perturbed_solid(m, PerturbedSolidKind::boss_plate, {0, 0, 0}, 0.8935);
+    const std::vector<int32_t> solids = read_solids(m);
+    ASSERT_EQ(solids.size(), 1u) << log_text_;
+    gco_block copy{nullptr, 0, 0, 1};
+    ASSERT_EQ(copy_brep_block(block_.gco_data, block_.num_ents, solids[0], &copy), 0);
+    std::vector<std::array<double, 3>> before;
+    for (int32_t i = 0; i < copy.num_ents; ++i)
+        if (const gco_vertex* v = slot_object<gco_vertex>(copy.gco_data, i, GCO_VERTEX))
+            before.push_back({v->org[0], v->org[1], v->org[2]});
+    ASSERT_FALSE(before.empty());
+    setenv("DEBUG_FIX_SOLID", "", 1);
+    run_options.debug = 1;
+    ASSERT_TRUE(progress_.open("solid_heal_upright_"));
+    EXPECT_EQ(fix_solid(&copy, 0, healing_tolerance(), fine_tolerance()), 0);
+    const std::string log = progress_.written();
+    EXPECT_NE(log.find("defined as tcyl"), std::string::npos) << log;
+    EXPECT_NE(log.find("on another ruling - not moved"), std::string::npos) << log;
+    size_t k = 0;
+    double moved = 0;
+    for (int32_t i = 0; i < copy.num_ents; ++i)
+        if (const gco_vertex* v = slot_object<gco_vertex>(copy.gco_data, i, GCO_VERTEX)) {
+            ASSERT_LT(k, before.size());
+            const auto& b = before[k++];
+            moved = std::max(moved, std::sqrt((v->org[0] - b[0]) * (v->org[0] - b[0]) + (v->org[1] - b[1]) * (v->org[1] - b[1]) +
+                                              (v->org[2] - b[2]) * (v->org[2] - b[2])));
+        }
+    EXPECT_LT(moved, perturbed_solid_largest_move(PerturbedSolidKind::boss_plate) * 2);
+    const MeasuredGaps after = measure_gaps(&copy, 0);
+    EXPECT_EQ(after.unmeasured, 0);
+    EXPECT_LE(after.edge, healing_tolerance());
+    EXPECT_LE(after.vertex, healing_tolerance());
+    free_gco_block(&copy);
 }
 
 }  // namespace solid_heal_translation_tests
