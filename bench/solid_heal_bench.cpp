@@ -25,7 +25,10 @@
 // surfaces as Open CASCADE projects it where our healed surface can be
 // rebuilt; Open CASCADE: the same projection and its largest edge
 // tolerance), and the number of solids BRepCheck_Analyzer accepts: Open
-// CASCADE's healed shapes, and our kernel bodies built with heal.
+// CASCADE's healed shapes, and our kernel bodies built with heal (at their
+// own tolerances, and with every tolerance raised to the fix's fine
+// tolerance: the kernel layer gives edges 1e-7, below the fine tolerance
+// 2.5e-7 the fix works to, and tolerant modelling attaches none below 5e-6).
 // Items per second are solids on both sides.
 // Run pinned: taskset -c 3 solid_heal_bench --benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true
@@ -39,6 +42,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_Line.hxx>
 #include <ShapeFix_Shape.hxx>
+#include <ShapeFix_ShapeTolerance.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -104,8 +108,8 @@ struct Model {
     bool read = false;
 };
 
-const Model& model() {
-    static const Model m = [] {
+Model& model() {
+    static Model m = [] {
         Model out;
         reset_run_options(run_options);
         run_options.screenprint = 0;
@@ -426,19 +430,30 @@ const std::vector<TopoDS_Shape>& occt_originals() {
 }
 
 // Our kernel bodies of the model's solids built with heal: how many
-// BRepCheck_Analyzer accepts.
-int our_valid_bodies() {
-    const Model& m = model();
+// BRepCheck_Analyzer accepts at their own tolerances, and how many once a
+// copy's tolerances are raised to at least the fix's fine tolerance.
+int our_valid_bodies(int* valid_at_fine) {
+    Model& m = model();
     pk_layer_reset();
     ps_attribute_defs() = PsAttributeDefs{};
     run_options.heal = 1;
     int valid = 0;
-    for (int32_t s : m.solids) {
+    *valid_at_fine = 0;
+    for (const int32_t& s : m.solids) {
         int body = -1;
-        if (brep_to_ps_body(const_cast<gco_block*>(&m.block), s, &body) != 0 || body <= 0) continue;
+        if (brep_to_ps_body(&m.block, s, &body) != 0 || body <= 0) continue;
         std::shared_ptr<const pk_layer::CompletedBody> completed;
-        if (pk_layer::complete_body(body, &completed) == 0 && completed && BRepCheck_Analyzer(completed->shape).IsValid())
-            ++valid;
+        if (pk_layer::complete_body(body, &completed) != 0 || !completed) continue;
+        if (BRepCheck_Analyzer(completed->shape).IsValid()) ++valid;
+        const TopoDS_Shape raised = BRepBuilderAPI_Copy(completed->shape).Shape();
+        ShapeFix_ShapeTolerance().LimitTolerance(raised, fine_tolerance(), 1e9, TopAbs_SHAPE);
+        if (BRepCheck_Analyzer(raised).IsValid()) {
+            ++*valid_at_fine;
+        } else {
+            const int i = static_cast<int>(&s - m.solids.data());
+            std::printf("solid %d (kind %d, perturbation %.4f): not valid at the fine tolerance\n", i,
+                        static_cast<int>(perturbed_solid_kind_of(i)), perturbed_solid_factor_of(i));
+        }
     }
     run_options.heal = 0;
     pk_layer_reset();
@@ -495,7 +510,8 @@ bool checked() {
             if (BRepCheck_Analyzer(healed).IsValid()) ++occt_valid;
             occt_after = std::max(occt_after, occt_largest_gap(healed, &tol_after));
         }
-        const int ours_valid = our_valid_bodies();
+        int ours_valid_at_fine = 0;
+        const int ours_valid = our_valid_bodies(&ours_valid_at_fine);
         std::printf("solids %zu\n", shapes.size());
         std::printf("largest gap before: ours %.3g (tolerance analysis: edges %.3g, vertices %.3g), "
                     "Open CASCADE %.3g\n",
@@ -505,8 +521,9 @@ bool checked() {
                     "tolerance, %d unmeasured\n",
                     edge_after, vertex_after, projected_after, not_rebuilt, failed, over, unmeasured);
         std::printf("largest gap after ShapeFix_Shape: %.3g (largest edge tolerance %.3g)\n", occt_after, tol_after);
-        std::printf("valid by BRepCheck_Analyzer: ours (kernel bodies with heal) %d of %d, Open CASCADE %d of %d\n",
-                    ours_valid, kSolids, occt_valid, kSolids);
+        std::printf("valid by BRepCheck_Analyzer: ours (kernel bodies with heal) %d of %d (%d with every tolerance "
+                    "raised to the fine tolerance), Open CASCADE %d of %d\n",
+                    ours_valid, kSolids, ours_valid_at_fine, occt_valid, kSolids);
         if (std::fabs(before - occt_before) > 1e-9) {
             std::fprintf(stderr, "the two sides measure different solids\n");
             return false;

@@ -10,9 +10,11 @@
 // builder runs it on a copy of each solid, lowers the largest edge and
 // vertex gaps that the tolerance analysis measures on every solid to within
 // the healing tolerance; built as kernel bodies with heal, each passes
-// Open CASCADE's BRepCheck_Analyzer with its volume within 0.5 % of the
-// unperturbed one; without heal no fix runs (no pass trace even with the
-// fix's debug switch set) and the bodies keep the gaps as edge tolerances.
+// Open CASCADE's BRepCheck_Analyzer (the boss plate only at the fix's fine
+// tolerance: see below) with its volume within 0.5 % of the unperturbed
+// one; without heal no fix runs (no pass trace even with the fix's debug
+// switch set) and the bodies keep the gaps as edge tolerances. A boss tilted
+// just enough less to be snapped upright is healed with both its seams kept.
 #include <gtest/gtest.h>
 
 #include <BRepBuilderAPI_Copy.hxx>
