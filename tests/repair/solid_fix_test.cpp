@@ -1,12 +1,15 @@
 // The solid fix driver: entities other than solids refused, the debug switch
 // from the environment, one check pass for a solid that passes at once and
-// at most five for one that never does, failed table builds ending the
-// passes, the redefinition tolerance capped at 0.001 mm, allocation failures
-// caught, and a box with a tilted side healed onto its planes.
+// exactly five for one that never does, failed table builds ending the
+// passes with nothing more changed, the redefinition tolerance capped at
+// 0.001 mm, allocation failures caught and freed, zero-length edges deleted,
+// solids of one face, and boxes with a turned side or a stepped top healed
+// onto their planes.
 #include "repair/solid_fix.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -16,6 +19,7 @@
 
 #include "base/run_options.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "geometry/brep_link_check.h"
@@ -246,17 +250,43 @@ TEST_F(SolidFixDriver, FaceWithoutSurfaceEndsAfterOnePass) {
     EXPECT_EQ(passes(), 1) << log;
 }
 
-// An open solid of one face around one edge: nothing to heal, no crash.
-TEST_F(SolidFixDriver, SolidOfOneFace) {
-    const int32_t p = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
-    const int32_t line = append_gap_line(&block_, {0, 0, 0}, {5, 0, 0});
-    const TestSolid s = append_edge_solid(&block_, p, -1, line);
+// A solid whose face list is missing: its topology cannot be collected,
+// the stages have nothing to work on and one idle pass runs.
+TEST_F(SolidFixDriver, SolidWithoutItsFaceListFailsAfterOnePass) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    auto* brep = object<gco_brep>(block_, cube.solid);
+    int32_t* faces = brep->faceid;
+    brep->faceid = nullptr;
     trace();
-    const int r = fix_solid(&block_, s.solid, 0.001, kFine);
-    EXPECT_TRUE(r == 0 || r == -1) << r;
+    EXPECT_EQ(fix_solid(&block_, cube.solid, 0.001, kFine), -1);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+    brep->faceid = faces;
+}
+
+// An open solid of one face around one edge on its plane: nothing to
+// heal, one pass.
+TEST_F(SolidFixDriver, SolidOfOneFaceOnItsSurfacePassesAtOnce) {
+    const int32_t p = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const TestSolid s = append_edge_solid(&block_, p, -1, append_gap_line(&block_, {0, 0, 0}, {5, 0, 0}));
+    trace();
+    EXPECT_EQ(fix_solid(&block_, s.solid, 0.001, kFine), 0);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+}
+
+// The same with its edge 0.01 above the plane: the one-surface edge fix
+// puts the curve and its vertices onto the plane in the first pass.
+TEST_F(SolidFixDriver, SolidOfOneFaceOffItsSurface) {
+    const int32_t p = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const TestSolid s = append_edge_solid(&block_, p, -1, append_gap_line(&block_, {0, 0, 0.01}, {5, 0, 0.01}));
+    trace();
+    EXPECT_EQ(fix_solid(&block_, s.solid, 0.001, kFine), 0);
     const std::string log = progress_.written();
-    EXPECT_GE(passes(), 1) << log;
-    EXPECT_LE(passes(), kSolidFixMaxPasses) << log;
+    EXPECT_EQ(passes(), 1) << log;
+    EXPECT_NE(log.find("fix_edge_type5 edge gco_id " + std::to_string(s.edges[0])), std::string::npos) << log;
+    double edge_gap = 0, vertex_gap = 0;
+    largest_gaps(s.solid, &edge_gap, &vertex_gap);
+    EXPECT_LT(edge_gap, kFine);
+    EXPECT_LT(vertex_gap, kFine);
 }
 
 // Each of the driver's allocations failing in turn: -1, the tables freed
@@ -299,6 +329,55 @@ TestSolid stepped_top_box(gco_block* block, double step) {
     };
     return append_gap_solid(block, p, e, f);
 }
+// A box [0, 10]^3 whose bottom front edge is split at (at, 0, 0): vertex 8
+// there lies on two surfaces, edge 0 runs from corner 0 to it.
+TestSolid split_edge_box(gco_block* block, double at) {
+    const std::vector<GapPoint> p = {{0, 0, 0},  {10, 0, 0},  {0, 10, 0},  {10, 10, 0}, {0, 0, 10},
+                                     {10, 0, 10}, {0, 10, 10}, {10, 10, 10}, {at, 0, 0}};
+    const int ends[13][2] = {{0, 8}, {8, 1}, {1, 3}, {3, 2}, {2, 0}, {0, 4}, {1, 5},
+                             {3, 7}, {2, 6}, {4, 5}, {5, 7}, {7, 6}, {6, 4}};
+    std::vector<GapEdge> e;
+    for (const auto& ab : ends) e.push_back({append_gap_line(block, p[ab[0]], p[ab[1]]), ab[0], ab[1]});
+    auto plane = [&](const GapPoint& o, const GapPoint& u, const GapPoint& v) {
+        return append_gap_plane(block, o, u, v);
+    };
+    const std::vector<GapFace> f = {
+        {plane({0, 0, 0}, {0, 1, 0}, {1, 0, 0}), {-5, -4, -3, -2, -1}},
+        {plane({0, 0, 10}, {1, 0, 0}, {0, 1, 0}), {10, 11, 12, 13}},
+        {plane({0, 0, 0}, {1, 0, 0}, {0, 0, 1}), {1, 2, 7, -10, -6}},
+        {plane({0, 10, 0}, {0, 0, 1}, {1, 0, 0}), {9, -12, -8, 4}},
+        {plane({0, 0, 0}, {0, 0, 1}, {0, 1, 0}), {6, -13, -9, 5}},
+        {plane({10, 0, 0}, {0, 1, 0}, {0, 0, 1}), {3, 8, -11, -7}},
+    };
+    return append_gap_solid(block, p, e, f);
+}
+
+// An edge of 50 x the fine tolerance is deleted in the check pass with its
+// two-surface vertex; the solid keeps its links and twelve edges.
+TEST_F(SolidFixDriver, ZeroLengthEdgeIsDeletedWithItsTwoSurfaceVertex) {
+    const TestSolid box = split_edge_box(&block_, 50 * kFine);
+    ASSERT_EQ(check_brep_solid(&block_, box.solid), 0);
+    EXPECT_EQ(fix_solid(&block_, box.solid, 0.001, kFine), 0);
+    EXPECT_NE(slot_entity_type(block_.gco_data, box.edges[0]), GCO_EDGE);
+    EXPECT_NE(slot_entity_type(block_.gco_data, box.vertices[8]), GCO_VERTEX);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.vertices[0]), GCO_VERTEX);
+    EXPECT_EQ(check_brep_solid(&block_, box.solid), 0);
+    build(box.solid);
+    EXPECT_EQ(tables_.edge_count, 12);
+    EXPECT_EQ(tables_.vertex_count, 8);
+}
+
+// Once a table build has failed the passes do no work: the short edge stays.
+TEST_F(SolidFixDriver, AfterAFailedTableBuildNoEdgeIsDeleted) {
+    const TestSolid box = split_edge_box(&block_, 50 * kFine);
+    vertex(box.vertices[7])->ncurves = 1;
+    trace();
+    EXPECT_EQ(fix_solid(&block_, box.solid, 0.001, kFine), -1);
+    EXPECT_EQ(passes(), 1) << progress_.written();
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.edges[0]), GCO_EDGE);
+    EXPECT_EQ(slot_entity_type(block_.gco_data, box.vertices[8]), GCO_VERTEX);
+}
+
 // Two top faces 0.0005 apart: the constraint step makes them one plane and
 // the vertices and edges follow in the first check pass.
 TEST_F(SolidFixDriver, StepOfHalfAMicronHealsInOnePass) {
