@@ -43,6 +43,7 @@
 #include "support/catia_model_writer_symbols.h"
 #include "support/catia_kernel_prep_models.h"
 #include "support/catia_pdegen_models.h"
+#include "support/catia_perturbed_solids.h"
 #include "support/catia_seam_volumes.h"
 #include "support/catia_primitive_writer.h"
 
@@ -1211,6 +1212,11 @@ int main(int argc, char** argv) {
     ok = save(dir, "negative_weight_edge_cube_bodies.cat",
               with_fuzz_options(write_catia_model(negative_weight_edge_cube(CatiaForm::mvs)), {0x0f, 0xc0, 0xff})) &&
          ok;
+    // Perturbed solids (a split top, a tilted boss, a moved fillet and
+    // blend) built as kernel bodies healed by the solid fix (byte 5 bit 0).
+    ok = save(dir, "perturbed_solids_healed.cat",
+              with_fuzz_options(write_catia_model(catia_perturbed_solids_model(1, 1.0)),
+                                {0x0f, 0x40, 0xff, 0x00, 0x00, 0x01})) && ok;
     // The first solids built as kernel bodies.
     ok = save(dir, "curved_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;

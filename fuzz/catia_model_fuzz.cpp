@@ -14,7 +14,8 @@
 // of the whole read are then facetted, face by face, as the tessellated
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
-// bodies, as the default B-rep output does (and, by a further bit, whether
+// bodies, as the default B-rep output does (healed first by the solid fix
+// when a further bit asks, as the heal option does) (and, by a further bit, whether
 // the tolerance analysis measures the gaps of the first B-rep and open
 // solids, as the small-feature fix does before the kernel), with the first faces of the
 // first solids as sheet bodies one by one and the first standalone surfaces
@@ -814,7 +815,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         constexpr double kChordTolerances[4] = {0.5, 0.2, 1.0, 2.0};
         if (options.bit(1, 3, false)) facet_solids(&block, kChordTolerances[(options.byte(1, 0) >> 4) & 3]);
         if (options.bit(3, 7, false)) analyse_solid_tolerances(&block);
+        // Byte 5 bit 0: the kernel bodies of byte 1 bit 6 healed first
+        // (the heal option: the solid fix on each solid's copy).
+        run_options.heal = options.bit(5, 0, false) ? 1 : 0;
         if (options.bit(1, 6, false)) build_kernel_bodies(&block);
+        run_options.heal = 0;
         convert_primitives(&block);
         massage_and_convert_fsols(&block);
         if (options.bit(3, 4, false)) convert_face_surfaces(&block);

@@ -404,6 +404,28 @@ int refit_tcyl_type1_2_edge(const tcyl_solve_context& ctx, int32_t surface, int3
     }
 }
 
+namespace {
+
+// How far a point may lie from the common point of a type 4 search: its
+// step bound.
+constexpr double kType4Reach = 0.01;
+
+// Whether both end vertices of the edge of the row lie within reach of the
+// line through P along the unit d.
+bool edge_on_line(const tcyl_solve_context& ctx, int32_t edge_row, const double P[3], const double d[3], double reach) {
+    tcyl_edge_view v;
+    if (!view_tcyl_edge(ctx, edge_row, &v)) return false;
+    for (int e = 0; e < 2; ++e) {
+        double F[3];
+        foot_on_line(P, d, v.pos[e], F);
+        const double w[3] = {v.pos[e][0] - F[0], v.pos[e][1] - F[1], v.pos[e][2] - F[2]};
+        if (!(vdot(w, w) <= reach * reach)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 int refit_tcyl_type4_edge(const tcyl_solve_context& ctx, int32_t edge_row, const double P[3], const double d[3]) {
     return refit_line_edge(ctx, edge_row, P, d, "type4");
 }
@@ -475,9 +497,19 @@ int solve_tcyl_type4(const tcyl_solve_context& ctx, int32_t set, int32_t ci) {
         if (tcyl_tracing()) log_debug("Error in tcyl type 4 generator type\n");
         return -1;
     }
-    for (int32_t r : rows)
+    // Only the shared edges on the ruling through F2 move onto it. A second
+    // shared edge on another ruling (two tangent lines between the surfaces
+    // that type 4b does not take) stays where it is: moving its vertices onto
+    // this ruling would carry them across the surface. An edge is on the
+    // ruling when both its vertices lie within the search's step bound of it.
+    for (int32_t r : rows) {
+        if (rows.size() > 1 && !edge_on_line(ctx, r, F2, d, kType4Reach)) {
+            if (tcyl_tracing()) log_debug("tcyl type4 edge %d on another ruling - not moved\n", ctx.edges[r].edge);
+            continue;
+        }
         if (refit_tcyl_type4_edge(ctx, r, F2, d) != 0)
             log_error("Error in refix of tcyl type4 edge %d\n", ctx.edges[r].edge);
+    }
     if (rows.empty()) {
         log_error("Error in location of tcyl type4 constraint edge\n");
         return -1;
