@@ -11,12 +11,6 @@ int fix_solid(gco_block*, int32_t solid, int32_t, double tolerance, double) {
     return 0;
 }
 
-int fix_solid_analysis(gco_block*, double tolerance, int32_t solid) {
-    log_debug("fix_solid_analysis : not built yet - small features of solid %d not fixed (tolerance %g)\n", solid,
-              tolerance);
-    return 0;
-}
-
 int prepare_closed_face_surface(gco_block*, int32_t face) {
     log_debug("prepare_closed_face_surface : not built yet - face %d unchanged\n", face);
     return 0;
