@@ -342,6 +342,31 @@ TEST_F(FixAnalysisLoopFaces, APinchedFaceIsDividedAndTheSolidAnalysedAgain) {
 }
 
 
+// A one-face open solid whose face is a spike of two edges along one line:
+// the spike fix takes both edges, the face goes and the solid with it, and
+// the slot receives an empty open solid.
+TEST_F(FixAnalysisLoopFaces, RemovingTheLastFaceLeavesAnEmptyOpenSolid) {
+    const std::vector<GapPoint> p = {{0, 0, 0}, {1, 0, 0}};
+    const std::vector<GapEdge> edges = {{append_gap_line(&block_, p[0], p[1]), 0, 1},
+                                        {append_gap_line(&block_, p[1], p[0]), 1, 0}};
+    TestSolid s = append_gap_solid(&block_, p, edges, {GapFace{plane_, {1, 2}}}, 27);
+    generate_face_edge_data(block_.gco_data, s.faces[0]);
+    row(s.faces[0], 5026, "FACE_EDGE_EDGE_WIDTH", {0.0, 0.0});
+    const int32_t he_id = block_.gco_data[s.solid].he_id;
+    EXPECT_EQ(fix_solid_analysis(&block_, kFixTol, s.solid), 0);
+    const std::string t = text();
+    EXPECT_NE(t.find("#AMSG00 Removal of spike edge has led to removal of face\n"), std::string::npos) << t;
+    EXPECT_NE(t.find("#AMSG00 Removal of small features has led to deletion of solid\n"), std::string::npos) << t;
+    ASSERT_EQ(slot_entity_type(block_.gco_data, s.solid), GCO_OPEN_SOLID);
+    const gco_brep* empty = at<gco_brep>(s.solid);
+    EXPECT_EQ(empty->nshells, 1);
+    EXPECT_EQ(empty->nfaces[0], 0);
+    EXPECT_EQ(block_.gco_data[s.solid].he_id, he_id);
+    EXPECT_TRUE(slot_is_deleted(&block_, s.faces[0]));
+    // The loop ended at once: no option after the spikes ran.
+    EXPECT_EQ(occurrences(t, "INFO : Processing fix_opt=4"), 0u);
+}
+
 // The benchmark's solid: a prism over a square whose top side carries tiny
 // edges is a valid solid of the volume of the square prism.
 TEST_F(FixAnalysisLoop, APrismWithTinyEdgesIsAValidSolid) {

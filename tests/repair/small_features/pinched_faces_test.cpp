@@ -147,6 +147,43 @@ TEST_F(PinchedFace, TheRowsMayNameTheEdgesInsteadOfTheirCurvesInEitherOrder) {
 
 
 
+TEST_F(PinchedFace, APinchInTheMiddleOfTwoEdgesSplitsBothThreeEntitiesPerSplitAndDividesTheFace) {
+    const TestSolid s = dumbbell();
+    const int32_t face = s.faces[0];
+    const int32_t before = block_.num_ents;
+    double P[3] = {2, 2, 0};
+    ASSERT_EQ(fix_pinch_point(&block_, face, s.curves[2], s.curves[6], P, 0.01), 0);
+    // Two splits of three entities (curve piece, edge, vertex), then the
+    // surface copy and the new face.
+    ASSERT_EQ(block_.num_ents, before + 8);
+    for (int split = 0; split < 2; ++split) {
+        EXPECT_EQ(slot_entity_type(block_.gco_data, before + 3 * split), GCO_CONIC);
+        EXPECT_EQ(slot_entity_type(block_.gco_data, before + 3 * split + 1), GCO_EDGE);
+    }
+    // One of the two vertices made at the point is left, the other merged.
+    const int made_vertices = (slot_entity_type(block_.gco_data, before + 2) == GCO_VERTEX) +
+                              (slot_entity_type(block_.gco_data, before + 5) == GCO_VERTEX);
+    EXPECT_EQ(made_vertices, 1);
+    ASSERT_EQ(shell_faces(s.solid), 2);
+    EXPECT_EQ(at<gco_brep>(s.solid)->faceid[0], face);
+    EXPECT_EQ(at<gco_brep>(s.solid)->faceid[1], before + 7);
+    EXPECT_EQ(at<gco_face>(face)->nedges[0] + at<gco_face>(before + 7)->nedges[0], 10);
+    EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+}
+
+TEST_F(PinchedFace, TheFaceSplitOffFollowsTheOldOneAndIsAnalysedItself) {
+    const TestSolid s = dumbbell();
+    const int32_t face = s.faces[0];
+    min_width_row(face, s.curves[2], s.curves[6], 0.0, {2, 2, 0});
+    const int32_t before = block_.num_ents;
+    ASSERT_EQ(fix_pinched_face(&block_, face, 0.01), 0);
+    ASSERT_EQ(shell_faces(s.solid), 2);
+    const int32_t made = at<gco_brep>(s.solid)->faceid[1];
+    EXPECT_EQ(made, before + 7);
+    EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+    EXPECT_EQ(rows(face, 5035) + rows(made, 5035), 0) << log_.written();
+}
+
 TEST_F(PinchedFace, TwoIdsOfOneEdgeFailWithoutAChange) {
     const TestSolid s = polygon(kTwoSquares);
     const int32_t before = block_.num_ents;
