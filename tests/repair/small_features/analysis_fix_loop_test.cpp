@@ -14,6 +14,7 @@
 #include "geometry/face_topology.h"
 #include "repair/brep_preparation.h"
 #include "repair/small_features/analysis_fix_loop.h"
+#include "repair/solid_tolerances.h"
 #include "support/brep_test_solids.h"
 #include "support/gap_test_solids.h"
 #include "support/small_feature_solids.h"
@@ -375,6 +376,25 @@ TEST_F(FixAnalysisLoop, APrismWithTinyEdgesIsAValidSolid) {
     EXPECT_EQ(s.edges.size(), 3u * 14u);
     EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
     EXPECT_NEAR(signed_planar_volume(&block_, s.solid), 400.0, 1e-9);
+}
+
+// The prism's tiny edges go as small edges and its sliver sides as sliver
+// faces, after the analysis the body builder runs first; the solid stays
+// valid and its volume that of the square prism.
+TEST_F(FixAnalysisLoop, ThePrismLosesItsSmallEdgesAndSliverFaces) {
+    const double x = 0.0025;
+    const TestSolid s = append_polygon_prism(&block_, square_with_tiny_edges(10.0, 5, 0.0005), 4.0);
+    ASSERT_EQ(check_viewer_tols(&block_, s.solid, x, x, x), 0);
+    EXPECT_EQ(fix_solid_analysis(&block_, x, s.solid), 0);
+    const std::string t = text();
+    // Each tiny edge's two short edges, at the bottom and the top, then the
+    // side between them; the coplanar sides left beside them stay apart.
+    EXPECT_EQ(occurrences(t, "Small Edge REMOVED\n"), 10u) << t;
+    EXPECT_EQ(occurrences(t, "Sliver Face"), 5u) << t;
+    EXPECT_EQ(occurrences(t, " REMOVED\n"), 15u) << t;
+    EXPECT_EQ(at<gco_brep>(s.solid)->nfaces[0], 2 + 14 - 5) << t;
+    EXPECT_EQ(join_violations(solid_topology_violations(&block_, s.solid)), "");
+    EXPECT_NEAR(signed_planar_volume(&block_, s.solid), 400.0, 1e-6);
 }
 
 }  // namespace analysis_fix_loop_tests
