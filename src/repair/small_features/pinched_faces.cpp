@@ -119,11 +119,18 @@ const gco_vertex* pinch_vertex_object(gco_block* block, int32_t id) {
     return live_block_object<gco_vertex>(block, id, GCO_VERTEX);
 }
 
+// A position noted before a split, with whether its entry ends at its corner
+// (a c entry: when it is the entry split, the second piece ends there).
+struct pinch_noted {
+    int32_t* position;
+    bool ends_at_corner;
+};
+
 // Finds or makes the corner of a side at P (see fix_pinch_point step 2).
 // `others` are the positions of the other side, moved when the edge is
 // split. 0, or -1 when a lookup or the split fails.
 int pinch_corner(gco_block* block, int32_t face_id, pinch_side* side, const double P[3], double x,
-                 std::initializer_list<int32_t*> others) {
+                 std::initializer_list<pinch_noted> others) {
     const gco_face* face = pinch_face_object(block, face_id);
     const gco_edge* edge = live_block_object<gco_edge>(block, side->edge, GCO_EDGE);
     if (face == nullptr || edge == nullptr) return -1;
@@ -149,8 +156,8 @@ int pinch_corner(gco_block* block, int32_t face_id, pinch_side* side, const doub
         return 0;
     }
     if (split_edge_at_point(block, side->edge, P, x) != 0) return -1;
-    for (int32_t* p : others)
-        if (*p > m) ++*p;
+    for (const pinch_noted& p : others)
+        if (*p.position > m || (*p.position == m && p.ends_at_corner)) ++*p.position;
     side->c = m;
     side->e = m + 1;
     return 0;
@@ -332,8 +339,8 @@ int fix_pinch_point(gco_block* block, int32_t face_id, int32_t id1, int32_t id2,
     // Two rows naming one edge: there is nothing to join, and nothing is
     // split for it.
     if (one.edge == two.edge) return -1;
-    if (pinch_corner(block, face_id, &one, point, x, {&two.entry}) != 0) return -1;
-    if (pinch_corner(block, face_id, &two, point, x, {&one.entry, &one.c, &one.e}) != 0) return -1;
+    if (pinch_corner(block, face_id, &one, point, x, {{&two.entry, false}}) != 0) return -1;
+    if (pinch_corner(block, face_id, &two, point, x, {{&one.c, true}, {&one.e, false}}) != 0) return -1;
     face = pinch_face_object(block, face_id);
     if (face == nullptr) return -1;
     const int32_t c = face->edgeptr[one.c], e = face->edgeptr[one.e];
