@@ -368,6 +368,41 @@ TEST_F(FixAnalysisLoopFaces, RemovingTheLastFaceLeavesAnEmptyOpenSolid) {
     EXPECT_EQ(occurrences(t, "INFO : Processing fix_opt=4"), 0u);
 }
 
+// A lens of a line and a flat arc whose line names a second face without
+// loops: the sliver fix reports success but cannot take the lens into that
+// face, every analysis finds the sliver again, and the loop stops after its
+// third pass.
+TEST_F(FixAnalysisLoopFaces, AFixThatLeavesItsSliverEndsAfterThreePasses) {
+    const double pi = std::acos(-1.0);
+    const std::vector<GapPoint> p = {{0, 0, 0}, {1, 0, 0}};
+    // The arc from (1, 0) to (0, 0) through (0.5, 0.002): radius r about
+    // (0.5, 0.002 - r).
+    const double r = (0.25 + 0.002 * 0.002) / (2 * 0.002), half = std::asin(0.5 / r);
+    const std::vector<GapEdge> edges = {
+        {append_gap_line(&block_, p[0], p[1]), 0, 1},
+        {append_gap_arc(&block_, {0.5, 0.002 - r, 0}, {1, 0, 0}, {0, 1, 0}, r, pi / 2 - half, pi / 2 + half), 1, 0}};
+    TestSolid s = append_gap_solid(&block_, p, edges, {GapFace{plane_, {1, 2}}}, 27);
+    const int32_t other = append_test_entity(&block_, GCO_FACE, create_face(2100, s.solid, plane_, 0, 0, 1));
+    gco_brep* old = at<gco_brep>(s.solid);
+    const int32_t counts[1] = {2}, faces[2] = {s.faces[0], other};
+    block_.gco_data[s.solid].entity = create_bsolid(2400, 1, 1, counts, faces);
+    free_bsolid(&old);
+    gco_edge* line = at<gco_edge>(s.edges[0]);
+    line->nface = 2;
+    line->faceid[1] = other;
+    generate_face_edge_data(block_.gco_data, s.faces[0]);
+    row(s.faces[0], 5025, "FACE_SLIVER_WIDTH", {0.002});
+    fix_solid_analysis(&block_, kFixTol, s.solid);
+    const std::string t = text();
+    EXPECT_EQ(passes(), 3u) << t;
+    // Once a pass, the analysis having found the sliver again.
+    EXPECT_EQ(occurrences(t, "#AMSG00 Solid " + std::to_string(s.solid) + " Sliver Face " +
+                                 std::to_string(s.faces[0]) + " DELETION FAILED\n"),
+              3u)
+        << t;
+    EXPECT_FALSE(slot_is_deleted(&block_, s.faces[0]));
+}
+
 // The benchmark's solid: a prism over a square whose top side carries tiny
 // edges is a valid solid of the volume of the square prism.
 TEST_F(FixAnalysisLoop, APrismWithTinyEdgesIsAValidSolid) {
