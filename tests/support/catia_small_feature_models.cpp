@@ -11,7 +11,8 @@ constexpr double kPrismSide = 10.0, kPrismHeight = 4.0;
 // sliver sides lie in the plane of their neighbours.
 std::vector<std::array<double, 2>> small_feature_polygon() {
     return {{0, 0}, {kPrismSide, 0}, {kPrismSide, kPrismSide}, {7.0007, kPrismSide}, {7.0002, kPrismSide},
-            {5.0012, kPrismSide}, {5.0002, kPrismSide}, {0, kPrismSide}};
+            {5.0012, kPrismSide}, {5.0002, kPrismSide}, {2.0007, kPrismSide}, {2.00045, kPrismSide - 1.0},
+            {2.0002, kPrismSide}, {0, kPrismSide}};
 }
 
 }  // namespace
@@ -49,7 +50,18 @@ CatiaWriterModel catia_small_feature_prism_model() {
 }
 
 double catia_small_feature_prism_area() {
-    return 2 * kPrismSide * kPrismSide + 4 * kPrismSide * kPrismHeight;
+    const std::vector<std::array<double, 2>> p = small_feature_polygon();
+    double twice_area = 0, perimeter = 0;
+    for (size_t k = 0; k < p.size(); ++k) {
+        const auto& a = p[k];
+        const auto& b = p[(k + 1) % p.size()];
+        twice_area += a[0] * b[1] - b[0] * a[1];
+        perimeter += std::hypot(b[0] - a[0], b[1] - a[1]);
+    }
+    return twice_area + perimeter * kPrismHeight;
 }
 
-double catia_small_feature_prism_removed_area() { return (0.0005 + 0.001) * kPrismHeight; }
+double catia_small_feature_prism_removed_area() {
+    // The two sliver sides, and the spike's tongue in the top and the bottom.
+    return (0.0005 + 0.001) * kPrismHeight + 2 * 0.5 * 0.0005 * 1.0;
+}

@@ -21,12 +21,14 @@ std::vector<CatiaWriterPlanarSide> catia_polygon_prism_sides(const std::vector<s
 // [0, 10]^2 whose top side (y = 10) is broken, from x = 10 towards 0, by an
 // edge 0.0005 long from x = 7.0007 to 7.0002 and an edge 0.001 long from x =
 // 5.0012 to 5.0002 (each making a sliver side face of that width, with its
-// short top and bottom edges).
+// short top and bottom edges), and by a notch 1 deep whose opening from x =
+// 2.0007 to 2.0002 is 0.0005 wide: the top and the bottom faces each have a
+// spike there, two edges running along each other to the notch's tip.
 CatiaWriterModel catia_small_feature_prism_model();
 
-// The sliver widths and the short edge of the prism: its area (the sum of
-// its faces') before any fix, and the area of the features the fix removes
-// (the two sliver side faces).
+// The prism's area (the sum of its faces') before any fix, and the area of
+// the features the fix removes: the two sliver side faces and the spike's
+// tongue in the top and the bottom face.
 double catia_small_feature_prism_area();
 double catia_small_feature_prism_removed_area();
 
