@@ -174,6 +174,12 @@ bool pinch_row(gco_block* block, int32_t face_id, int key, int count, double* va
     return get_attribute_doubles(block->gco_data, face_id, row, &n, values) == 0 && n == count;
 }
 
+// An id stored as a double, truncated; -1 for a value that is no 32-bit
+// integer (not a number, or out of range), which names nothing.
+int32_t pinch_row_id(double value) {
+    return value > -2147483649.0 && value < 2147483648.0 ? static_cast<int32_t>(value) : -1;
+}
+
 struct pinch_walk_kind {
     int key;             // the row's key
     int count;           // its values
@@ -203,11 +209,12 @@ void pinch_walk(gco_block* block, int32_t h, double x, const pinch_walk_kind& ki
         bool present = false;
         const bool readable = pinch_row(block, h, kind.key, kind.count, row, &present);
         if (!present) return;
-        if (!readable) continue;
-        const int32_t solid = face->solid;
         double P[3] = {row[kind.point], row[kind.point + 1], row[kind.point + 2]};
+        // A point that is no point names no place: the row cannot be read.
+        if (!readable || !std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) continue;
+        const int32_t solid = face->solid;
         log_info("#AMSG00 %s %d %s at %f, %f, %f\n", new_face ? "New face" : "Face", h, kind.found, P[0], P[1], P[2]);
-        const auto id1 = static_cast<int32_t>(row[0]), id2 = static_cast<int32_t>(row[1]);
+        const int32_t id1 = pinch_row_id(row[0]), id2 = pinch_row_id(row[1]);
         refine_pinch_point(block, id1, id2, P);
         if (fix_pinch_point(block, h, id1, id2, P, x) != 0) {
             log_info("#AMSG00 Solid %d Face %d fix failed at %f, %f, %f\n", solid, h, P[0], P[1], P[2]);

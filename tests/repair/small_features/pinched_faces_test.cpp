@@ -245,6 +245,31 @@ TEST_F(PinchedFace, AMalformedRowCostsAttemptsButNeverAFix) {
     EXPECT_EQ(log_.written().find("has pinch point"), std::string::npos);
 }
 
+// Rows whose ids are no integers or whose point is no point name nothing:
+// no fix is tried for them, and nothing changes.
+TEST_F(PinchedFace, RowsOfIdsOrPointsThatAreNoNumbersFixNothing) {
+    const TestSolid s = polygon(kTwoSquares);
+    const int32_t face = s.faces[0];
+    const double nan = std::nan("");
+    min_width_row(face, s.curves[1], s.curves[5], 0.0, {nan, 1, 0});
+    const int32_t before = block_.num_ents;
+    EXPECT_EQ(fix_pinched_face(&block_, face, 0.01), 0);
+    EXPECT_EQ(block_.num_ents, before);
+    EXPECT_EQ(log_.written().find("has pinch point"), std::string::npos);
+    const TestSolid t = polygon(kTwoSquares);
+    const double huge[9] = {1e300, -1e300, 0.0, 1, 1, 0, 1, 1, 0};
+    ASSERT_EQ(attach_double_attribute(block_.gco_data, t.faces[0], 5035, "FACE_MIN_WIDTH", 9, huge), 0);
+    const double nans[9] = {nan, nan, 0.0, 1, 1, 0, 1, 1, 0};
+    ASSERT_EQ(attach_double_attribute(block_.gco_data, t.faces[0], 5030, "FACE_SELF_INTERSECT", 5, nans), 0);
+    const int32_t second = block_.num_ents;
+    // Both rows are tried and fail: their ids name no side of the face.
+    EXPECT_EQ(fix_pinched_face(&block_, t.faces[0], 0.01), -1);
+    EXPECT_EQ(block_.num_ents, second);
+    EXPECT_EQ(shell_faces(t.solid), 1);
+    double P[3] = {1, 1, 0};
+    EXPECT_EQ(fix_pinch_point(&block_, t.faces[0], -1, -1, P, 0.01), -1);
+}
+
 TEST_F(PinchedFace, TheRecheckFindsTheCrossingOfAFigureOfEight) {
     const TestSolid s = polygon({{0, 0, 0}, {2, 2, 0}, {2, 0, 0}, {0, 2, 0}});
     const int32_t face = s.faces[0];
