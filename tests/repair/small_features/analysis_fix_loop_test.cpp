@@ -358,6 +358,9 @@ TEST_F(FixAnalysisLoopFaces, RemovingTheLastFaceLeavesAnEmptyOpenSolid) {
     const std::string t = text();
     EXPECT_NE(t.find("#AMSG00 Removal of spike edge has led to removal of face\n"), std::string::npos) << t;
     EXPECT_NE(t.find("#AMSG00 Removal of small features has led to deletion of solid\n"), std::string::npos) << t;
+    // The solid went with its face: its links are not checked.
+    EXPECT_EQ(t.find("toplology"), std::string::npos) << t;
+    EXPECT_EQ(t.find("#TMSG"), std::string::npos) << t;
     ASSERT_EQ(slot_entity_type(block_.gco_data, s.solid), GCO_OPEN_SOLID);
     const gco_brep* empty = at<gco_brep>(s.solid);
     EXPECT_EQ(empty->nshells, 1);
