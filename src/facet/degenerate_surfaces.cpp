@@ -393,9 +393,10 @@ int delete_short_edge(gco_data* slots, int32_t num_ents, int32_t edge_id, double
         log_error("Error in deletion of short edge %d\n", edge_id);
         return -1;
     }
+    // The kept vertex may have gone with a face that the edge alone bounded.
     if (repair_vertex_on_surface(slots, v1, 0.1 * tol) != 0) {
-        gco_vertex* kept = object_of<gco_vertex>(slots, v1);
-        for (int i = 0; i < 3; ++i) kept->org[i] = mid[i];
+        if (gco_vertex* kept = object_of<gco_vertex>(slots, v1))
+            for (int i = 0; i < 3; ++i) kept->org[i] = mid[i];
     }
     return 0;
 }

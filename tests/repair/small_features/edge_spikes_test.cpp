@@ -215,6 +215,25 @@ TEST_F(EdgeSpikes, ABufferOfOneValueIsNeverReadPastAndLosesTheRow) {
     EXPECT_EQ(uses().size(), 7u);
 }
 
+TEST_F(EdgeSpikes, AFaceWhoseEveryUseIsANullEntryIsWalkedWithoutAFix) {
+    spike_face(2.0, 4.0);
+    auto* f = get<gco_face>(face_.face);
+    for (int k = 0; k < f->nedges[0]; ++k) f->edgeptr[k] = 0;
+    EXPECT_EQ(fix_edge_spike(&block_, face_.face, 3, kSpikeTol), -1);
+    std::vector<double> w(7, 0.0);
+    ASSERT_EQ(attach_double_attribute(block_.gco_data, face_.face, kFaceEdgeEdgeWidthKey, "FACE_EDGE_EDGE_WIDTH", 7,
+                                      w.data()),
+              0);
+    const std::string before = fingerprint();
+    capture();
+    EXPECT_EQ(fix_face_all_edge_edge_width(&block_, face_.face, 7, w.data(), kSpikeTol), 0);
+    EXPECT_EQ(progress_.written().find("Edge Spike FIXED"), std::string::npos);
+    EXPECT_EQ(fingerprint(), before);
+    // Nothing narrow was measured: the row is gone and every width is 2 x.
+    EXPECT_EQ(rows(face_.face, kFaceEdgeEdgeWidthKey), 0);
+    for (const double v : w) EXPECT_DOUBLE_EQ(v, 2.0 * kSpikeTol);
+}
+
 TEST_F(EdgeSpikes, DeleteAttributesByKeyTakesEveryRowOfTheKeyOnly) {
     spike_face(2.0, 4.0);
     const double v[2] = {1.0, 2.0};

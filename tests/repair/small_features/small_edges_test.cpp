@@ -17,6 +17,7 @@
 #include "geometry/brep_link_check.h"
 #include "geometry/curve_dispatch.h"
 #include "small_features_rig.h"
+#include "support/face_check_faces.h"
 #include "support/polyhedron_test_solids.h"
 
 namespace {
@@ -429,6 +430,31 @@ TEST_F(SliverRounds, ASliverOfManyPiecesIsWorkedInBoundedRoundsAndTheSolidStaysS
         EXPECT_FALSE(live(thin));
         EXPECT_EQ(static_cast<int>(faces().size()), 6);
         expect_sound();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+class SmallEdgeInput : public SmallFeatureRig {};
+
+TEST_F(SmallEdgeInput, AFaceOfTwoShortEdgesBetweenTheSamePointsGoesWithoutACrash) {
+    // Two points and a loop of the two edges between them, in an open solid
+    // of its own, every edge short at the tolerance 0.5: the first removal
+    // takes the whole face with the vertex the edge would keep.
+    for (const double apart : {0.512, 0.002, 0.0}) {
+        SCOPED_TRACE(apart);
+        free_gco_block(&block_);
+        block_ = make_test_block(32);
+        const TestPlanarFace f = append_planar_test_face(&block_, {{0.001, 0}, {0, apart}}, {{1, 0}});
+        const int32_t nfaces[1] = {1};
+        const int32_t solid = append_test_entity(&block_, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nfaces, &f.face), 'n');
+        get<gco_face>(f.face)->solid = solid;
+        for (const int32_t v : f.vertices) get<gco_vertex>(v)->solid = solid;
+        for (const int32_t e : f.edges) remove_small_edge(&block_, e, 0.5);
+        EXPECT_FALSE(live(f.face));
+        for (const int32_t e : f.edges) EXPECT_FALSE(live(e));
     }
 }
 
