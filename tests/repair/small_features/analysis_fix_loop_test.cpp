@@ -294,6 +294,19 @@ TEST_F(DeleteFaceFromSolid, ASurfaceAnotherFaceLiesOnStays) {
     EXPECT_FALSE(slot_is_deleted(&block_, surfaces_[0]));
 }
 
+// A face whose loop is still counted, though empty, is refused: its loop
+// data says it has a domain.
+TEST_F(DeleteFaceFromSolid, AnEmptyLoopStillCountedIsRefused) {
+    const int32_t solid = loopless_solid(2);
+    gco_face* f = at<gco_face>(faces_[0]);
+    f->ndom = 1;
+    f->nedges[0] = 0;
+    EXPECT_EQ(delete_face_from_solid(&block_, faces_[0]), -1);
+    EXPECT_EQ(at<gco_brep>(solid)->nfaces[0], 2);
+    EXPECT_FALSE(slot_is_deleted(&block_, faces_[0]));
+    EXPECT_EQ(text().find("deleting face"), std::string::npos);
+}
+
 TEST_F(DeleteFaceFromSolid, TheLastFaceOfAOneShellSolidTakesTheSolidWithIt) {
     const int32_t solid = loopless_solid(1);
     ASSERT_EQ(delete_face_from_solid(&block_, faces_[0]), 0);
