@@ -19,7 +19,8 @@
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
-// tolerance analysis of the solids, the small-feature fix. No seed is
+// tolerance analysis of the solids, healed solids as kernel bodies, the
+// small-feature fix. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -1171,6 +1172,15 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0xc0, 0xff, 0x80})) && ok;
     ok = save(dir, "volumes_tolerances.cat",
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x80, 0xff, 0x80})) && ok;
+    // Kernel bodies of healed solids for the whole translation (byte 0 bit
+    // 3 leaves out tess_output, byte 1 bit 4 gives heal; bit 2 adds tolerant
+    // modelling with the small-feature fix).
+    ok = save(dir, "curved_volumes_healed.cat",
+              with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x08, 0x10})) && ok;
+    ok = save(dir, "volumes_healed.cat",
+              with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x08, 0x14})) && ok;
+    ok = save(dir, "seam_volumes_healed.cat",
+              with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::aix)), {0x08, 0x10})) && ok;
     // The post-read stages on the whole read (byte 4): the analysis, the
     // simplification in faces mode 1 with the edges, the orientation and the
     // feature removal; and the simplification in faces mode 2 with the

@@ -20,7 +20,9 @@
 // modelling with the small-feature fix (pstolmodel, ps_fix_small), whose
 // tolerance analysis measures every solid's gaps before its kernel body, and
 // bit 3 passes every B-rep solid through the B-rep preparation before it is
-// written (split_face). The
+// written (split_face), and bit 4 heals every B-rep solid before its kernel
+// body is made (heal: the solid fix with its surface redefinition,
+// constraint solving and vertex and edge passes). The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -140,6 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args.push_back("pstolmodel");
         args.push_back("ps_fix_small");
     }
+    if (options.bit(1, 4, false)) args.push_back("heal");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

@@ -14,7 +14,8 @@
 //   2      flags: bit 0 no (u, v) curves, bit 1 edge lengths written, bit 2
 //          the edges on pcurves from point to point instead of strings:
 //          straight ones of degree 1, or cubic Bezier arcs whose inner points
-//          stand (((entry byte >> 4) & 7) - 3) / 4 of the chord off it
+//          stand (((entry byte >> 4) & 7) - 3) / 4 of the chord off it; bit 3
+//          the checks under an edge ends memo, as the analysis runs them
 //   3..5   tolerance codes a, b, c: 0 off, else 10^-(code % 6) / 2
 //   then per point 4 bytes: x, y as int16 / 1000; x = 0x7fff is not a number
 //   then per loop: entry count - 1 (low 3 bits), then per entry one byte:
@@ -23,6 +24,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fuzz_byte_reader.h"
@@ -133,9 +135,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         trees.push_back(t);
     }
     std::vector<double> values;
-    check_face_tolerances(&block, f.face, a, b, c, built ? trees.data() : nullptr,
-                          static_cast<int32_t>(trees.size()), values);
-    prune_face_width_attributes(&block, f.face, a);
+    {
+        // With bit 3, under the memo of edge ends and vertex feet that the
+        // analysis keeps while it checks a solid's faces.
+        std::unique_ptr<edge_ends_memo> memo(flags & 8 ? new edge_ends_memo(&block) : nullptr);
+        check_face_tolerances(&block, f.face, a, b, c, built ? trees.data() : nullptr,
+                              static_cast<int32_t>(trees.size()), values);
+        prune_face_width_attributes(&block, f.face, a);
+    }
     for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
     free_gco_block(&block);
     return 0;

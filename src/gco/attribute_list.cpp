@@ -714,6 +714,63 @@ int add_single_row(gco_data* slots, int id, gco_attribute_list* row_list) {
     return status;
 }
 
+// Adds a row of count values of value_type ('i', 'd' or 't', as
+// packed_row_list) to the entity: what add_single_row(slots, id,
+// one_row_list(...)) adds. An entity that has a list gets the row appended
+// in place, with its own value array, instead of through a one-row list that
+// is copied and freed: the analyses add many rows to entities that already
+// hold some. The row is the same as the copy would be, and the failures are
+// the same (a list that is no list, one that would pass 32767 rows, memory).
+int add_value_row(gco_data* slots, int id, int key, char kind, const char* name, char value_type, int count,
+                  const void* values) {
+    gco_attribute_list** holder = &slots[id].attributes;
+    if (!*holder || (value_type != 'i' && value_type != 'd') || key == vis_mask_key || count < 1 ||
+        count > max_attribute_count || !values)
+        return add_single_row(slots, id, one_row_list(key, kind, name, value_type, count, values));
+    if (check_gco_pointer(GCO_STRUCT_ATTRIBUTES, holder) != 0) {
+        gco_error(GCO_ERR_BAD_OBJECT, "modify_attributes");
+        return -1;
+    }
+    gco_attribute_list* list = *holder;
+    const int old_count = list->num_attributes > 0 ? list->num_attributes : 0;
+    if (old_count + 1 > max_attribute_count) {
+        gco_error(GCO_ERR_BAD_MODIFY, "modify_attributes");
+        return -1;
+    }
+    gco_attribute row{};
+    row.kind = kind;
+    row.key = key;
+    set_row_name(row, name);
+    row.value_type = value_type;
+    row.values = static_cast<gco_attribute_value*>(gco_calloc(static_cast<size_t>(count), sizeof(gco_attribute_value)));
+    if (!row.values) {
+        gco_error(GCO_ERR_NO_MEMORY, "modify_attributes");
+        return -1;
+    }
+    row.num_values = static_cast<int16_t>(count);
+    for (int v = 0; v < count; ++v) {
+        if (value_type == 'i') row.values[v].i = static_cast<const int32_t*>(values)[v];
+        else row.values[v].d = static_cast<const double*>(values)[v];
+    }
+    const size_t bytes = static_cast<size_t>(old_count + 1) * sizeof(gco_attribute);
+    gco_attribute* grown = nullptr;
+    if (in_packed_list(list, list->attributes)) {
+        grown = static_cast<gco_attribute*>(gco_malloc(bytes));
+        if (grown) std::memcpy(grown, list->attributes, static_cast<size_t>(old_count) * sizeof(gco_attribute));
+    } else {
+        grown = static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
+    }
+    if (!grown) {
+        std::free(row.values);
+        gco_error(GCO_ERR_NO_MEMORY, "modify_attributes");
+        return -1;
+    }
+    grown[old_count] = row;
+    list->attributes = grown;
+    list->num_attributes = static_cast<int16_t>(old_count + 1);
+    return 0;
+}
+
 bool valid_kind(char kind, const char* function_line) {
     if (kind == ATTR_KNOWN || kind == ATTR_UNKNOWN) return true;
     log_error("ERROR: Invalid 'unknown' flag supplied '%c'\n", kind);
@@ -734,12 +791,12 @@ int attach_text_attribute(gco_data* slots, int id, int key, const char* name, co
 
 int attach_int_attribute(gco_data* slots, int id, int key, const char* name, int32_t value) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'i', 1, &value));
+    return add_value_row(slots, id, key, ATTR_UNKNOWN, name, 'i', 1, &value);
 }
 
 int attach_double_attribute(gco_data* slots, int id, int key, const char* name, int count, const double* values) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'd', count, values));
+    return add_value_row(slots, id, key, ATTR_UNKNOWN, name, 'd', count, values);
 }
 
 int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name, double value) {
@@ -749,7 +806,7 @@ int add_double_attribute(gco_data* slots, int32_t id, int key, const char* name,
 int attach_int_array_attribute(gco_data* slots, int id, int key, const char* name, int count,
                                const int32_t* values) {
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, ATTR_UNKNOWN, name, 'i', count, values));
+    return add_value_row(slots, id, key, ATTR_UNKNOWN, name, 'i', count, values);
 }
 
 int add_text_attribute_k_u(gco_data* slots, int id, int key, const char* name, const char* text, char kind) {
@@ -761,27 +818,27 @@ int add_text_attribute_k_u(gco_data* slots, int id, int key, const char* name, c
 int add_int_attribute_k_u(gco_data* slots, int id, int key, const char* name, int32_t value, char kind) {
     if (!valid_kind(kind, "     :  (in add_int_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, kind, name, 'i', 1, &value));
+    return add_value_row(slots, id, key, kind, name, 'i', 1, &value);
 }
 
 int add_double_attribute_k_u(gco_data* slots, int id, int key, const char* name, double value, char kind) {
     if (!valid_kind(kind, "     :  (in add_double_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, kind, name, 'd', 1, &value));
+    return add_value_row(slots, id, key, kind, name, 'd', 1, &value);
 }
 
 int add_int_arr_attribute_k_u(gco_data* slots, int id, int key, const char* name, int count,
                               const int32_t* values, char kind) {
     if (!valid_kind(kind, "     :  (in add_int_arr_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, kind, name, 'i', count, values));
+    return add_value_row(slots, id, key, kind, name, 'i', count, values);
 }
 
 int add_double_arr_attribute_k_u(gco_data* slots, int id, int key, const char* name, int count,
                                  const double* values, char kind) {
     if (!valid_kind(kind, "     :  (in add_double_arr_attribute_k_u)\n")) return -1;
     if (!slots || id < 0) return -1;
-    return add_single_row(slots, id, one_row_list(key, kind, name, 'd', count, values));
+    return add_value_row(slots, id, key, kind, name, 'd', count, values);
 }
 
 // ====================================================== fillet point release

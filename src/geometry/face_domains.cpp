@@ -97,7 +97,7 @@ bool find_double_use(gco_data* slots, int32_t edge_id, double_use* use) {
 // entries moving down one place; the loop counts are left to the caller.
 void drop_entry(gco_face* face, int32_t j) {
     const int32_t n = face_entry_count(face);
-    if (face->curvelist != nullptr) free_pcurve(&face->curvelist[j]);
+    if (face->curvelist != nullptr && face->curvelist[j] != nullptr) free_pcurve(&face->curvelist[j]);
     for (int32_t m = j; m + 1 < n; ++m) {
         face->edgeptr[m] = face->edgeptr[m + 1];
         face->direction[m] = face->direction[m + 1];

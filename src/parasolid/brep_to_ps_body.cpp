@@ -314,7 +314,7 @@ int SolidBuild::prepare() {
     if (run_options.heal) {
         const double tolerance = run_options.heal_tol > 0 ? run_options.heal_tol : 0.001 / unit;
         vertex_tolerance_ = 2.5e-10 * ps_kernel_scale();
-        if (fix_solid(block_, solid_, 1, tolerance, vertex_tolerance_) != 0)
+        if (fix_solid(block_, solid_, tolerance, vertex_tolerance_) != 0)
             log_error("Unsuccessful result for healing process\n");
     }
     if (trim_bow_tie_degenerate_surfaces(block_, solid_) != 0) error_counter = 1;

@@ -17,15 +17,13 @@
 #include "repair/bow_tie_surfaces.h"
 #include "repair/kernel_tolerances.h"
 #include "repair/planar_psurfaces.h"
+#include "repair/solid_fix.h"
 
 struct gco_psurface;
 struct gco_plane;
 
 
-// The solid fix driver (surface redefinition, constraint solving, vertex and
-// edge passes); copied: 1 when the block is a copy of the solid's own.
-// tolerance and second_tolerance are lengths. 0 on success.
-int fix_solid(gco_block* block, int32_t solid, int32_t copied, double tolerance, double second_tolerance);
+// The solid fix driver, fix_solid, is in solid_fix.h.
 
 // Cuts psurfaces of the solid's faces that degenerate along a u or v line
 // inside a face. 0, or non-zero when something failed.

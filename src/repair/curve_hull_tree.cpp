@@ -136,8 +136,13 @@ int build_curve_hull_tree_of(void* curve, int32_t curve_type, curve_hull_tree** 
     if (!made) return -1;
     made->curve = curve;
     made->curve_type = curve_type;
-    std::vector<double> bounds;      // segment boundaries
-    std::vector<double> data;        // 6 doubles per boundary, when known
+    // Work arrays kept with the thread: the analysis builds a tree for every
+    // edge of every solid.
+    thread_local std::vector<double> bounds;      // segment boundaries
+    thread_local std::vector<double> data;        // 6 doubles per boundary, when known
+    thread_local std::vector<int32_t> picks;      // the sample table entries taken
+    bounds.clear();
+    data.clear();
     bool string = false;
     switch (curve_type) {
     case GCO_CONIC: {
@@ -166,7 +171,7 @@ int build_curve_hull_tree_of(void* curve, int32_t curve_type, curve_hull_tree** 
         if (table == nullptr || table->nsamples < 2 || table->sample_params == nullptr || table->samples == nullptr)
             return -1;
         const int32_t n = table->nsamples;
-        std::vector<int32_t> picks;
+        picks.clear();
         if (n <= 200) {
             for (int32_t i = 0; i < n; ++i) picks.push_back(i);
         } else {
@@ -240,6 +245,50 @@ bool segment_boxes_overlap(const curve_hull_segment& a, const curve_hull_segment
     return true;
 }
 
+namespace {
+
+// The counts of curve_hull_work_counts, kept with the thread.
+thread_local int64_t subdivisions_made = 0;
+thread_local int64_t results_made = 0;
+
+}  // namespace
+
+void curve_hull_work_counts(int64_t* subdivisions, int64_t* results) {
+    if (subdivisions != nullptr) *subdivisions = subdivisions_made;
+    if (results != nullptr) *results = results_made;
+}
+
+namespace {
+
+// The inner points t[1] to t[4] of a subdivision into data (6 doubles each
+// from data + 6): hull_tree_curve_eval of each from the span guess, a
+// pcurve's four in one evaluation at the spans found for them, which
+// evaluates each on its own span as four calls would. 0, or -1 as the first
+// failing evaluation.
+int subdivision_points(const curve_hull_tree* tree, const double t[6], int32_t span, double data[36]) {
+    auto* pc = tree->curve_type == GCO_PCURVE ? static_cast<gco_pcurve*>(tree->curve) : nullptr;
+    if (pc == nullptr || pc->knots == nullptr || pc->degree < 1 || pc->npoints < pc->degree + 1) {
+        for (int i = 1; i <= 4; ++i) {
+            int32_t local = span;
+            if (hull_tree_curve_eval(tree, t[i], &local, data + 6 * i) != 0) return -1;
+        }
+        return 0;
+    }
+    int32_t spans[4];
+    for (int i = 1; i <= 4; ++i) {
+        spans[i - 1] = span;
+        if (!std::isfinite(t[i]) ||
+            find_knot_span_hint(pc->npoints + pc->degree - 1, pc->degree, pc->knots, t[i], &spans[i - 1]) != 0)
+            return -1;
+    }
+    if (eval_pcurve_at_spans(pc, 4, t + 1, 0, spans, 1, data + 6) != 0) return -1;
+    for (int i = 1; i <= 4; ++i)
+        if (!finite6(data + 6 * i)) return -1;
+    return 0;
+}
+
+}  // namespace
+
 int subdivide_curve_segment(curve_hull_tree* tree, int32_t index) {
     if (tree == nullptr || index < 0 || index >= static_cast<int32_t>(tree->segments.size())) return -1;
     curve_hull_segment& parent = tree->segments[index];
@@ -258,17 +307,15 @@ int subdivide_curve_segment(curve_hull_tree* tree, int32_t index) {
             find_knot_span_hint(pc->npoints + pc->degree - 1, pc->degree, pc->knots, t[1], &span) == 0)
             parent.span_hint = span;
     }
-    for (int i = 0; i <= 5; ++i) {
-        if (i == 0 && !string) {
-            std::copy(parent.start, parent.start + 6, data);
-            continue;
+    if (!string) {
+        std::copy(parent.start, parent.start + 6, data);
+        std::copy(parent.end, parent.end + 6, data + 30);
+        if (subdivision_points(tree, t, span, data) != 0) return -1;
+    } else {
+        for (int i = 0; i <= 5; ++i) {
+            int32_t local = span;
+            if (hull_tree_curve_eval(tree, t[i], &local, data + 6 * i) != 0) return -1;
         }
-        if (i == 5 && !string) {
-            std::copy(parent.end, parent.end + 6, data + 30);
-            continue;
-        }
-        int32_t local = span;
-        if (hull_tree_curve_eval(tree, t[i], &local, data + 6 * i) != 0) return -1;
     }
     child->segments.resize(5);
     for (int i = 0; i < 5; ++i) {
@@ -292,6 +339,7 @@ int subdivide_curve_segment(curve_hull_tree* tree, int32_t index) {
         }
     }
     parent.child = std::move(child);
+    ++subdivisions_made;
     return 0;
 }
 
@@ -530,6 +578,7 @@ int curve_segment_intersect(curve_hull_tree* A, int32_t index, curve_hull_tree* 
             r->param_a = pa;
             r->param_b = pb;
             a.result = std::move(r);
+            ++results_made;
             break;
         }
     }

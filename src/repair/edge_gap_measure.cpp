@@ -16,10 +16,12 @@
 #include "gco/live_entities.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "gco/objects/surfaces.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/edge_uv_projection.h"
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_eval.h"
+#include "geometry/surface_inversion.h"
 #include "geometry/surface_normal.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/surface_uv_range.h"
@@ -187,6 +189,30 @@ bool surface_matches_points(gco_data* slots, int32_t surface, const std::vector<
     if (eval_gco_surface(slots, surface, count, uv.data(), at.data()) != 0) return false;
     for (int32_t i = 0; i < count; ++i)
         if (!(squared_distance(at.data() + 3 * i, points + 3 * i) <= tol * tol)) return false;
+    return true;
+}
+
+// The records and (u, v) of the points on plane surface surf, as
+// point_list_normals gives them, worked out point by point: its marching
+// inverts each point on a plane in closed form (project_point_to_plane, which
+// takes no guess), and its retries invert the same point again to the same
+// record, so each point ends with its own closed-form record. False, with
+// nothing to be used, for another surface or when a point or a result is not
+// finite or the closed form fails: point_list_normals then takes the list
+// and reports as it does.
+bool plane_point_list(const double* points, int32_t n, gco_data* slots, int32_t surf, double* record, double* uv) {
+    if (slots[surf].header == nullptr || slots[surf].header->entity_type != GCO_PLANE) return false;
+    const auto* plane = static_cast<const gco_plane*>(slots[surf].entity);
+    for (int32_t i = 0; i < n; ++i) {
+        const double* P = points + 3 * static_cast<std::size_t>(i);
+        double* sd = record + 9 * static_cast<std::size_t>(i);
+        double* w = uv + 2 * static_cast<std::size_t>(i);
+        if (!std::isfinite(P[0]) || !std::isfinite(P[1]) || !std::isfinite(P[2])) return false;
+        if (project_point_to_plane(P, plane, sd, w) != 0) return false;
+        if (!std::isfinite(w[0]) || !std::isfinite(w[1]) || !std::isfinite(sd[0]) || !std::isfinite(sd[1]) ||
+            !std::isfinite(sd[2]))
+            return false;
+    }
     return true;
 }
 
@@ -394,7 +420,8 @@ int check_edge_tolerances(gco_block* block, int32_t curve, int32_t surface_a, in
     for (int32_t i = 0; i < n; ++i)
         for (int c = 0; c < 3; ++c) points[3 * i + c] = derivs[6 * i + c];
     for (int k = 0; k < ns; ++k) {
-        if (point_list_normals(points.data(), n, slots, surfaces[k], 1e-8, record[k].data(), uv[k].data()) != 0)
+        if (!plane_point_list(points.data(), n, slots, surfaces[k], record[k].data(), uv[k].data()) &&
+            point_list_normals(points.data(), n, slots, surfaces[k], 1e-8, record[k].data(), uv[k].data()) != 0)
             return -1;
         unwrap_uv(slots[surfaces[k]].header->entity_type, closed[k][0], closed[k][1], range[k], n, uv[k].data());
     }

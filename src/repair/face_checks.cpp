@@ -26,6 +26,7 @@
 #include "geometry/pcurve_edit.h"
 #include "geometry/surface_param_range.h"
 #include "geometry/topology_lists.h"
+#include "math/bspline_span_kernel.h"
 #include "repair/curve_hull_tree.h"
 #include "repair/face_self_intersection.h"
 #include "repair/face_tolerance_checks.h"
@@ -161,19 +162,75 @@ int32_t sample_count(const face_view& v, int32_t curve_id, double span, sample_u
     return std::max<int32_t>(2, static_cast<int32_t>(n));
 }
 
-// Samples of the edge at entry k in loop direction: parameters and points.
-bool edge_samples(const face_view& v, int32_t k, sample_use use, std::vector<double>& params,
-                  std::vector<double>& points) {
+// Samples of the edge at entry k in loop direction: parameters, and points
+// (eval_gco_curve_derivs of them all) evaluated when first asked for where
+// that gives the same points and the same failure: on a straight
+// polynomial pcurve (degree 1, two points, knots), which is one span, the
+// evaluation of a list takes each parameter on its own, the first one as a
+// list of one does, and fails for a parameter exactly when the first fails
+// or the basis refuses it (bspline_detail::parameter_accepted), which is
+// checked for all of them at once. The checks often need the first sample
+// only. Elsewhere every point is evaluated at once.
+struct edge_sample_set {
+    std::vector<double> params, points;
+    gco_data* slots = nullptr;
+    int32_t curve = 0;
+    std::size_t ready = 0;   // points evaluated (all or the first)
+
+    std::size_t size() const { return params.size(); }
+    // The point and tangent of sample i; null when the evaluation fails.
+    const double* at(std::size_t i) {
+        if (i >= ready) {
+            if (eval_gco_curve_derivs(slots, curve, static_cast<int32_t>(params.size()), params.data(), 0,
+                                      points.data()) != 0)
+                return nullptr;
+            ready = params.size();
+        }
+        return &points[6 * i];
+    }
+};
+
+bool lazy_straight_samples(const face_view& v, int32_t curve_id, const std::vector<double>& params) {
+    if (slot_entity_type(v.slots, curve_id) != GCO_PCURVE) return false;
+    const auto* pc = static_cast<const gco_pcurve*>(v.slots[curve_id].entity);
+    if (pc == nullptr || pc->degree != 1 || pc->npoints != 2 || pc->rational != 0 || pc->knots == nullptr ||
+        pc->points == nullptr)
+        return false;
+    const int32_t nknots = pc->npoints + pc->degree - 1;
+    for (double t : params)
+        if (!bspline_detail::parameter_accepted(nknots, pc->knots, t)) return false;
+    return true;
+}
+
+// The samples of the edge at entry k into set: false when the edge, its
+// interval or the evaluation fails.
+bool edge_sample_set_of(const face_view& v, int32_t k, sample_use use, edge_sample_set& set) {
     const gco_edge* edge = entry_edge(v, k);
     interval iv;
     if (edge == nullptr || !edge_interval(v, v.face->edgeptr[k], &iv)) return false;
     const double t0 = forward(v, k) ? iv.t0 : iv.t1;
     const double delta = forward(v, k) ? iv.t1 - iv.t0 : iv.t0 - iv.t1;
     const int32_t n = sample_count(v, edge->curvid, std::fabs(delta), use);
-    params.resize(n);
-    for (int32_t i = 0; i < n; ++i) params[i] = t0 + 0.001 * delta + i * (delta - 0.002 * delta) / (n - 1);
-    points.resize(6 * static_cast<std::size_t>(n));
-    return eval_gco_curve_derivs(v.slots, edge->curvid, n, params.data(), 0, points.data()) == 0;
+    set.params.resize(n);
+    for (int32_t i = 0; i < n; ++i) set.params[i] = t0 + 0.001 * delta + i * (delta - 0.002 * delta) / (n - 1);
+    set.points.resize(6 * static_cast<std::size_t>(n));
+    set.slots = v.slots;
+    set.curve = edge->curvid;
+    set.ready = 0;
+    const int32_t first = lazy_straight_samples(v, edge->curvid, set.params) ? 1 : n;
+    if (eval_gco_curve_derivs(v.slots, edge->curvid, first, set.params.data(), 0, set.points.data()) != 0)
+        return false;
+    set.ready = static_cast<std::size_t>(first);
+    return true;
+}
+
+// Whether the foot of a point on the curve is costly: found by iteration, as
+// on a pcurve that is not one straight span; strings, conics and straight
+// pcurves have theirs in closed form.
+bool costly_foot(const face_view& v, int32_t curve_id) {
+    if (slot_entity_type(v.slots, curve_id) != GCO_PCURVE) return false;
+    const auto* pc = static_cast<const gco_pcurve*>(v.slots[curve_id].entity);
+    return pc != nullptr && !(pc->degree == 1 && pc->npoints == 2);
 }
 
 // face_width_reach_tests' setting.
@@ -258,6 +315,21 @@ edge_ends_memo::edge_ends_memo(const gco_block* block)
 
 edge_ends_memo::~edge_ends_memo() { innermost_memo = outer_; }
 
+namespace {
+uint64_t vertex_foot_key(int32_t vertex, int32_t curve) {
+    return (static_cast<uint64_t>(static_cast<uint32_t>(vertex)) << 32) | static_cast<uint32_t>(curve);
+}
+}  // namespace
+
+const edge_ends_memo::vertex_foot* edge_ends_memo::find_vertex_foot(int32_t vertex, int32_t curve) const {
+    const auto at = vertex_feet_.find(vertex_foot_key(vertex, curve));
+    return at != vertex_feet_.end() ? &at->second : nullptr;
+}
+
+void edge_ends_memo::keep_vertex_foot(int32_t vertex, int32_t curve, const vertex_foot& foot) {
+    vertex_feet_[vertex_foot_key(vertex, curve)] = foot;
+}
+
 int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]) {
     edge_ends_memo* memo = innermost_memo;
     if (memo == nullptr || slots == nullptr || memo->slots_ != slots || edge_id < 0 ||
@@ -332,6 +404,30 @@ bool curve_point(const face_view& v, int32_t curve, double t, double out[6]) {
     return eval_gco_curve_derivs(v.slots, curve, 1, &t, 0, out) == 0;
 }
 
+// The foot of vertex V (id vertex_id) on curve and the curve's point and
+// tangent there: 0 with *t and out; 1 when the foot fails, 2 when the point
+// does. Both are fixed while a memo on the slots lives (nothing they read
+// changes), so the innermost one keeps them.
+int vertex_foot_point(const face_view& v, int32_t vertex_id, const gco_vertex* V, int32_t curve, double* t,
+                      double out[6]) {
+    edge_ends_memo* memo = innermost_memo;
+    if (memo != nullptr && memo->slots() == v.slots) {
+        if (const edge_ends_memo::vertex_foot* kept = memo->find_vertex_foot(vertex_id, curve)) {
+            *t = kept->param;
+            std::copy(kept->point, kept->point + 6, out);
+            return kept->result;
+        }
+    }
+    edge_ends_memo::vertex_foot found{0, 0.0, {0, 0, 0, 0, 0, 0}};
+    double foot[3], d = 0;
+    if (curve_foot(v.slots, curve, V->org, foot, &found.param, &d) != 0) found.result = 1;
+    else if (!curve_point(v, curve, found.param, found.point)) found.result = 2;
+    if (memo != nullptr && memo->slots() == v.slots) memo->keep_vertex_foot(vertex_id, curve, found);
+    *t = found.param;
+    std::copy(found.point, found.point + 6, out);
+    return found.result;
+}
+
 // Whether, moving from V along `from` by d, the point P found there lies
 // more than a away from `to` (the open-corner test of one direction).
 bool corner_opens(gco_block* block, const face_view& v, const gco_edge* from, int32_t from_id, double t_from,
@@ -370,13 +466,13 @@ int face_edge_corner_angle(gco_block* block, int32_t face_id, int32_t k, double 
     if (loop_previous_edge(v.face, k, loop, first, last, &p) != 0 || p == k) return -1;
     const gco_edge* ep = entry_edge(v, p);
     if (ep == nullptr) return -1;
-    const gco_vertex* V = vertex_of(v, loop_start_vertex(v, k, ek));
+    const int32_t vertex_id = loop_start_vertex(v, k, ek);
+    const gco_vertex* V = vertex_of(v, vertex_id);
     if (V == nullptr) return -1;
-    double f1[3], f2[3], t1 = 0, t2 = 0, d1 = 0, d2 = 0;
-    if (curve_foot(v.slots, ek->curvid, V->org, f1, &t1, &d1) != 0) return -1;
-    if (curve_foot(v.slots, ep->curvid, V->org, f2, &t2, &d2) != 0) return -1;
-    double c1[6], c2[6];
-    if (!curve_point(v, ek->curvid, t1, c1) || !curve_point(v, ep->curvid, t2, c2)) return -1;
+    double t1 = 0, t2 = 0, c1[6], c2[6];
+    if (vertex_foot_point(v, vertex_id, V, ek->curvid, &t1, c1) != 0 ||
+        vertex_foot_point(v, vertex_id, V, ep->curvid, &t2, c2) != 0)
+        return -1;
     const double* T1 = c1 + 3;
     const double* T2 = c2 + 3;
     const double l1 = dot3(T1, T1), l2 = dot3(T2, T2);
@@ -423,9 +519,9 @@ int face_edge_angle_values(gco_block* block, int32_t face_id, double tol, double
 namespace {
 
 // Which edges walk_loop_edges projects: all; or, of those that cannot come
-// within tol of P (beyond_reach), none (near_only) or none once an edge was
-// found (near_once_found).
-enum class walk_mode { all, near_only, near_once_found };
+// within tol of P (beyond_reach), none (near_only), none once an edge was
+// found (near_once_found), or none, listing them instead (near_deferring).
+enum class walk_mode { all, near_only, near_once_found, near_deferring };
 
 // nearest_loop_edge_distance, with edges that cannot come within tol of P
 // left unprojected as the mode says. That leaves *distance and *found as
@@ -433,10 +529,17 @@ enum class walk_mode { all, near_only, near_once_found };
 // never outdoes one within it, and only one within tol stops the walk. For
 // callers to which, while *distance stays above tol, an edge found beyond tol
 // means the same as none (near_only), or the same as any other found
-// (near_once_found).
+// (near_once_found). near_deferring walks as near_once_found does, except
+// that an edge beyond reach whose foot is costly (costly_foot) is not
+// projected while no edge is found: its entry goes into *deferred (when
+// given), in walk order. When it finds no edge, whether near_once_found would
+// have found one is whether the foot of P on one of those lies inside its
+// interval; when it finds one, it gives what near_once_found gives whenever
+// that is within tol, and a distance beyond tol otherwise. An edge whose
+// interval cannot be had is stepped over unprojected: no foot of it is taken.
 int walk_loop_edges(gco_block* block, int32_t face_id, int32_t sampled, int32_t loop, int32_t start,
                     const double P[3], const std::vector<char>& short_marks, double tol, walk_mode mode,
-                    double* distance, int32_t* found) {
+                    double* distance, int32_t* found, std::vector<int32_t>* deferred = nullptr) {
     face_view v;
     if (!open_face(block, face_id, &v) || loop < 0 || loop >= v.face->ndom) return 0;
     int32_t first = 0;
@@ -456,6 +559,27 @@ int walk_loop_edges(gco_block* block, int32_t face_id, int32_t sampled, int32_t 
         if (edge == nullptr || edge->curvid == sampled_curve) continue;
         interval iv;
         bool has_interval = false;
+        if (mode == walk_mode::near_deferring) {
+            if (!edge_interval(v, v.face->edgeptr[e], &iv)) continue;
+            if (beyond_reach(v, edge->curvid, iv.lo(), iv.hi(), P, tol)) {
+                // Once an edge is found, one beyond reach changes nothing; a
+                // cheap one is projected at once, as the search does.
+                if (result == 1) continue;
+                if (costly_foot(v, edge->curvid)) {
+                    if (deferred != nullptr) deferred->push_back(e);
+                    continue;
+                }
+            }
+            double foot[3], t = 0, dist = 0;
+            if (distance_to_edge_curve(block, edge->curvid, P, foot, &t, &dist) != 0 || !iv.inside(t)) continue;
+            if (dist < *distance) {
+                *distance = dist;
+                *found = e;
+                result = 1;
+                if (dist < tol) break;
+            }
+            continue;
+        }
         const bool may_skip = mode == walk_mode::near_only || (mode == walk_mode::near_once_found && result == 1);
         if (may_skip) {
             has_interval = edge_interval(v, v.face->edgeptr[e], &iv);
@@ -554,17 +678,86 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
 
     double result = 0.0;
     bool measured = false;
-    std::vector<double> params, points;
+    thread_local edge_sample_set samples;
+    // A sample for which no edge was found leaves its edges beyond reach
+    // unprojected: the face is no sliver (none) when the foot on one of them
+    // lies inside its interval, as the search would have found there, and
+    // the samples after it then do not matter. Those checks are pending
+    // until the answer depends on them: a face found no sliver or never
+    // measured is none either way; a measured width or a failure holds only
+    // when none of them has such a foot. Kept with the thread: the analysis
+    // measures every face.
+    thread_local std::vector<double> pending_points;
+    thread_local std::vector<int32_t> pending_entries, deferred;
+    thread_local std::vector<std::size_t> pending_ends;
+    pending_points.clear();
+    pending_entries.clear();
+    pending_ends.clear();
+    auto defer = [&](const double* S, int32_t first_entry) {
+        const std::size_t before = pending_entries.size();
+        if (first_entry >= 0) pending_entries.push_back(first_entry);
+        pending_entries.insert(pending_entries.end(), deferred.begin(), deferred.end());
+        if (pending_entries.size() == before) return;
+        pending_points.insert(pending_points.end(), S, S + 3);
+        pending_ends.push_back(pending_entries.size());
+    };
+    auto pending_inside = [&]() {
+        std::size_t from = 0;
+        for (std::size_t k = 0; k < pending_ends.size(); ++k) {
+            const double* P = &pending_points[3 * k];
+            for (std::size_t j = from; j < pending_ends[k]; ++j) {
+                const int32_t e = pending_entries[j];
+                const gco_edge* edge = entry_edge(v, e);
+                double foot[3], t = 0, d = 0;
+                interval iv;
+                if (edge != nullptr && distance_to_edge_curve(block, edge->curvid, P, foot, &t, &d) == 0 &&
+                    edge_interval(v, v.face->edgeptr[e], &iv) && iv.inside(t))
+                    return true;
+            }
+            from = pending_ends[k];
+        }
+        return false;
+    };
+    // A failure, unless a pending check makes the face no sliver first.
+    auto fail = [&]() {
+        if (!pending_inside()) return -1;
+        *width = none;
+        return 0;
+    };
     for (int32_t round = 0; round < outer; ++round) {
-        if (!edge_samples(v, f, sample_use::sliver, params, points)) return -1;
-        for (std::size_t i = 0; i < params.size(); ++i) {
-            const double* S = &points[6 * i];
+        if (!edge_sample_set_of(v, f, sample_use::sliver, samples)) return fail();
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            const double* S = samples.at(i);
+            if (S == nullptr) return fail();
             const gco_edge* eo = entry_edge(v, o);
-            if (eo == nullptr) return -1;
-            double foot[3], t = 0, d = 0;
+            if (eo == nullptr) return fail();
             interval iv;
-            const bool ok = distance_to_edge_curve(block, eo->curvid, S, foot, &t, &d) == 0 &&
-                            edge_interval(v, v.face->edgeptr[o], &iv) && iv.inside(t);
+            const bool has_interval = edge_interval(v, v.face->edgeptr[o], &iv);
+            if (has_interval && costly_foot(v, eo->curvid) && beyond_reach(v, eo->curvid, iv.lo(), iv.hi(), S, tol)) {
+                // The edge across cannot be within tol: whether its foot lies
+                // inside or not, only an edge within tol keeps the face a
+                // sliver, and otherwise the face is none if that foot or one
+                // on another edge lies inside.
+                double nd = 100000.0;
+                int32_t other = -1;
+                deferred.clear();
+                if (walk_loop_edges(block, face_id, f, 0, o, S, marks, tol, walk_mode::near_deferring, &nd, &other,
+                                    &deferred) == 1) {
+                    if (nd > tol) {
+                        *width = none;
+                        return 0;
+                    }
+                    result = std::max(result, nd);
+                    o = other;
+                    measured = true;
+                } else {
+                    defer(S, o);
+                }
+                continue;
+            }
+            double foot[3], t = 0, d = 0;
+            const bool ok = distance_to_edge_curve(block, eo->curvid, S, foot, &t, &d) == 0 && has_interval &&
+                            iv.inside(t);
             if (ok) {
                 if (d > tol) {
                     // Only an edge within tol keeps the face a sliver: the
@@ -588,8 +781,9 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
                 // one within tol does.
                 double nd = 100000.0;
                 int32_t other = -1;
-                if (walk_loop_edges(block, face_id, f, 0, o, S, marks, tol, walk_mode::near_once_found, &nd,
-                                    &other) == 1) {
+                deferred.clear();
+                if (walk_loop_edges(block, face_id, f, 0, o, S, marks, tol, walk_mode::near_deferring, &nd, &other,
+                                    &deferred) == 1) {
                     result = std::max(result, nd);
                     if (nd > tol) {
                         *width = none;
@@ -597,6 +791,8 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
                     }
                     o = other;
                     measured = true;
+                } else {
+                    defer(S, -1);
                 }
             }
         }
@@ -619,7 +815,7 @@ int face_sliver_width(gco_block* block, int32_t face_id, int32_t entry, double t
         if (met || !moved) break;
         f = g;
     }
-    *width = measured ? result : none;
+    *width = measured && !pending_inside() ? result : none;
     return 0;
 }
 
@@ -638,9 +834,10 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
     const int32_t edge_id = v.face->edgeptr[entry];
     // Work arrays kept with the thread: the analysis asks for every entry of
     // every face. Each is written before it is read.
-    thread_local std::vector<double> params, points, dn, feet;
-    if (!edge_samples(v, entry, sample_use::edge_edge, params, points)) return -1;
-    const std::size_t n = params.size();
+    thread_local edge_sample_set samples;
+    thread_local std::vector<double> dn, feet;
+    if (!edge_sample_set_of(v, entry, sample_use::edge_edge, samples)) return -1;
+    const std::size_t n = samples.size();
     const double none = 2.0 * tol;
     double best = none;
     dn.resize(n);
@@ -657,15 +854,17 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
         double value = 0.0;
         bool inside = false, bad = false;
         for (std::size_t i = 0; i < n && !bad; ++i) {
+            const double* S = samples.at(i);
+            if (S == nullptr) return -1;
             // A sample that cannot come within tol of the neighbour's curve
             // over the widened interval makes the pair no narrow one, as
             // its projection would.
-            if (beyond_reach(v, neighbour->curvid, iv.lo() - widen, iv.hi() + widen, &points[6 * i], tol)) {
+            if (beyond_reach(v, neighbour->curvid, iv.lo() - widen, iv.hi() + widen, S, tol)) {
                 bad = true;
                 break;
             }
             double t = 0, d = 0;
-            if (curve_foot(v.slots, neighbour->curvid, &points[6 * i], &feet[3 * i], &t, &d) != 0 ||
+            if (curve_foot(v.slots, neighbour->curvid, S, &feet[3 * i], &t, &d) != 0 ||
                 d > tol || t < iv.lo() - widen || t > iv.hi() + widen) {
                 bad = true;
                 break;
@@ -686,8 +885,10 @@ int face_edge_edge_width(gco_block* block, int32_t face_id, int32_t entry, doubl
                 interval iv3;
                 if (!edge_interval(v, id3, &iv3)) continue;
                 for (std::size_t i = 0; i < n; ++i) {
+                    const double* S = samples.at(i);
+                    if (S == nullptr) return -1;
                     double foot[3], t = 0, d = 0;
-                    if (curve_foot(v.slots, e3->curvid, &points[6 * i], foot, &t, &d) != 0) continue;
+                    if (curve_foot(v.slots, e3->curvid, S, foot, &t, &d) != 0) continue;
                     if (iv3.within(t) && d < dn[i] && dist3(foot, &feet[3 * i]) < dn[i]) {
                         between = true;
                         break;

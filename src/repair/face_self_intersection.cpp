@@ -3,6 +3,8 @@
 #include "repair/face_self_intersection.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <vector>
@@ -133,38 +135,44 @@ int curve_end_separation_search(curve_hull_tree* A, curve_hull_tree* B, int32_t 
         g = F;
         g_u = u;
     }
-    // Scan from E towards F.
-    std::vector<std::pair<double, std::vector<double>>> points;
+    // Scan from E towards F. The scan list is kept with the thread: the
+    // analysis asks at every shared vertex of every face.
+    struct scan_point {
+        double t;
+        double p[3];
+    };
+    thread_local std::vector<scan_point> points;
+    points.clear();
     const std::size_t n = A->segments.size();
     if (n > 1) {
         for (std::size_t i = 0; i + 1 < n; ++i) {
             const curve_hull_segment& s = end_a > 0 ? A->segments[i] : A->segments[n - 1 - i];
             const double t = end_a > 0 ? s.t1 : s.t0;
             const double* p = end_a > 0 ? s.end : s.start;
-            points.push_back({t, std::vector<double>(p, p + 3)});
+            points.push_back({t, {p[0], p[1], p[2]}});
         }
     } else {
         const curve_hull_segment& s = A->segments.front();
         for (int k = 1; k <= 4; ++k) {
             const double f = 0.2 * k;
             const double t = end_a > 0 ? s.t0 + f * (s.t1 - s.t0) : s.t1 - f * (s.t1 - s.t0);
-            std::vector<double> p(3);
-            if (point_of(A, t, p.data()) != 0) {
+            scan_point pt{t, {0, 0, 0}};
+            if (point_of(A, t, pt.p) != 0) {
                 const double* a0 = end_a > 0 ? s.start : s.end;
                 const double* a1 = end_a > 0 ? s.end : s.start;
-                for (int c = 0; c < 3; ++c) p[c] = a0[c] + f * (a1[c] - a0[c]);
+                for (int c = 0; c < 3; ++c) pt.p[c] = a0[c] + f * (a1[c] - a0[c]);
             }
-            points.push_back({t, p});
+            points.push_back(pt);
         }
     }
-    for (const auto& pt : points) {
-        if (hull_tree_curve_project(B, pt.second.data(), ptol, last_u, foot, &u, &d) != 0) return -1;
+    for (const scan_point& pt : points) {
+        if (hull_tree_curve_project(B, pt.p, ptol, last_u, foot, &u, &d) != 0) return -1;
         if (d <= tol) {
-            h = pt.first;
+            h = pt.t;
             last_u = u;
         } else {
             have_g = true;
-            g = pt.first;
+            g = pt.t;
             g_u = u;
             break;
         }
@@ -367,7 +375,77 @@ void edge_search_range(gco_data* slots, int32_t edge_id, const curve_hull_tree* 
     hull_tree_range(tree, range);
 }
 
+// The box of all the tree's segments (min x, y, z, max x, y, z); false when
+// a box is not finite, so that nothing is concluded from it.
+bool tree_box(const curve_hull_tree* tree, double box[6]) {
+    bool first = true;
+    for (const curve_hull_segment& s : tree->segments) {
+        for (int k = 0; k < 6; ++k)
+            if (!std::isfinite(s.box[k])) return false;
+        for (int k = 0; k < 3; ++k) {
+            box[k] = first ? s.box[k] : std::min(box[k], s.box[k]);
+            box[3 + k] = first ? s.box[3 + k] : std::max(box[3 + k], s.box[3 + k]);
+        }
+        first = false;
+    }
+    return !first;
+}
+
+// Whether storing the tree's results (store_tree_results) would find one not
+// yet read: the same walk, which takes a segment's result and otherwise
+// its children.
+bool holds_unread_result(const curve_hull_tree* tree) {
+    for (const curve_hull_segment& s : tree->segments) {
+        if (s.result) {
+            if (s.result->read_mark < 0) return true;
+        } else if (s.child && holds_unread_result(s.child.get())) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// face_self_intersection_tree_tests' setting.
+std::atomic<bool> tree_tests{true};
+
+// A tree's box as tree_box gives it, worked out when first asked for; false
+// in ok when it is not to be relied on.
+struct kept_box {
+    bool known = false;
+    bool ok = false;
+    double box[6] = {0, 0, 0, 0, 0, 0};
+};
+
+const kept_box& box_of(const curve_hull_tree* tree, kept_box& kept) {
+    if (!kept.known) {
+        kept.ok = tree_box(tree, kept.box);
+        kept.known = true;
+    }
+    return kept;
+}
+
+// True when no segment box of A can meet one of B's, widened by tol
+// (segment_boxes_overlap): every segment box lies within its tree's box and
+// the comparisons there are monotone, so a pair of tree boxes apart in one
+// coordinate, compared the same way, keeps every pair of segments apart.
+// The tree intersection then tests boxes only: no segment is subdivided and
+// no result made.
+bool trees_apart(const kept_box& A, const kept_box& B, double tol) {
+    if (!tree_tests.load(std::memory_order_relaxed) || !A.ok || !B.ok) return false;
+    const double* a = A.box;
+    const double* b = B.box;
+    for (int k = 0; k < 3; ++k) {
+        if (a[k] - tol > b[3 + k] + tol) return true;
+        if (b[k] - tol > a[3 + k] + tol) return true;
+    }
+    return false;
+}
+
 }  // namespace
+
+int face_self_intersection_tree_tests(int on) {
+    return tree_tests.exchange(on != 0) ? 1 : 0;
+}
 
 int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_tree* const* trees,
                                  int32_t tree_count, double tol) {
@@ -395,6 +473,20 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
         if (edge == nullptr || tree == nullptr || tree->segments.empty()) continue;
         uses.push_back({id, edge->curvid, edge->vertid[0], edge->vertid[1], tree});
     }
+    // The trees' boxes, kept from pair to pair while their trees stay as they
+    // are. Kept with the thread: the analysis checks every face.
+    thread_local std::vector<kept_box> boxes;
+    boxes.assign(uses.size(), kept_box());
+    // Whether the tree of each use may hold a result that storing would
+    // read: known from the trees as they come, then kept from pair to pair.
+    thread_local std::vector<char> unread;
+    unread.resize(uses.size());
+    for (std::size_t k = 0; k < uses.size(); ++k) unread[k] = holds_unread_result(uses[k].tree) ? 1 : 0;
+    // The searched range of each use, as each pair starts from it: the
+    // edge's ends and its tree's span, which the pairs do not change.
+    thread_local std::vector<std::array<double, 2>> ranges;
+    ranges.resize(uses.size());
+    for (std::size_t k = 0; k < uses.size(); ++k) edge_search_range(slots, uses[k].edge, uses[k].tree, ranges[k].data());
     for (std::size_t i = 0; i + 1 < uses.size(); ++i) {
         for (std::size_t j = i + 1; j < uses.size(); ++j) {
             const use& ui = uses[i];
@@ -402,9 +494,7 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
             if (ui.edge == uj.edge || ui.tree == uj.tree) continue;  // two uses of one seam edge
             curve_hull_tree* A = ui.tree;
             curve_hull_tree* B = uj.tree;
-            double ra[2], rb[2];
-            edge_search_range(slots, ui.edge, A, ra);
-            edge_search_range(slots, uj.edge, B, rb);
+            double ra[2] = {ranges[i][0], ranges[i][1]}, rb[2] = {ranges[j][0], ranges[j][1]};
             const double ma = 0.05 * (ra[1] - ra[0]), mb = 0.05 * (rb[1] - rb[0]);
             int a_start = 1, b_start = 0, a_end = 0, b_end = 0;
             bool skip = false;
@@ -445,9 +535,27 @@ int face_self_intersection_check(gco_block* block, int32_t face_id, curve_hull_t
                 }
             }
             if (skip || rb[0] > rb[1]) continue;
-            curve_tree_intersect(A, B, ra, rb, tol);
-            store_curve_pair_results(A, a_start, b_start, a_end, b_end, ra, rb, block, face_id, ui.curve, uj.curve,
-                                     tol);
+            if (!trees_apart(box_of(A, boxes[i]), box_of(B, boxes[j]), tol)) {
+                int64_t subdivisions = 0, results = 0, subdivisions_after = 0, results_after = 0;
+                curve_hull_work_counts(&subdivisions, &results);
+                curve_tree_intersect(A, B, ra, rb, tol);
+                curve_hull_work_counts(&subdivisions_after, &results_after);
+                // A subdivision changes its tree's boxes; a result goes to a
+                // segment of A.
+                for (std::size_t k = 0; k < uses.size(); ++k) {
+                    if (subdivisions_after != subdivisions && (uses[k].tree == A || uses[k].tree == B))
+                        boxes[k].known = false;
+                    if (results_after != results && uses[k].tree == A) unread[k] = 1;
+                }
+            }
+            // Storing reads every result of A it finds; with none unread
+            // there is nothing to store.
+            if (unread[i] || !tree_tests.load(std::memory_order_relaxed)) {
+                store_curve_pair_results(A, a_start, b_start, a_end, b_end, ra, rb, block, face_id, ui.curve,
+                                         uj.curve, tol);
+                for (std::size_t k = 0; k < uses.size(); ++k)
+                    if (uses[k].tree == A) unread[k] = 0;
+            }
         }
     }
     return 0;

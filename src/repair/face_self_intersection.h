@@ -67,4 +67,12 @@ int store_curve_pair_results(curve_hull_tree* A, int a_start_shared, int b_start
                              int b_end_shared, const double range_a[2], const double range_b[2], gco_block* block,
                              int32_t face_id, int32_t curve_a, int32_t curve_b, double tol);
 
+// The self-intersection check leaves out the tree intersection of a pair of
+// edges whose trees' boxes lie more than twice the tolerance apart, where it
+// could only compare boxes, and the storing of a pair's results when the
+// first tree holds none unread; neither changes its results. on 0 makes it
+// intersect and store every pair, so that both ways can be compared; 1 is
+// the default. Returns the previous setting.
+int face_self_intersection_tree_tests(int on);
+
 #endif

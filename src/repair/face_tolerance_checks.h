@@ -6,6 +6,7 @@
 #define KW_REPAIR_FACE_TOLERANCE_CHECKS_H
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "gco/gco_block.h"
@@ -38,7 +39,8 @@ int check_face_tolerances(gco_block* block, int32_t face_id, double a, double b,
 // its slot array (an id below its entity count) are worked out once
 // (edge_curve_end_data) and kept;
 // memos nest, the innermost serving. Not for use across changes of the
-// edges, their curves or their vertices.
+// edges, their curves or their vertices. The corner angles keep in it the
+// feet of vertices on the curves of their edges, for the same span.
 class edge_ends_memo {
 public:
     explicit edge_ends_memo(const gco_block* block);
@@ -51,6 +53,19 @@ public:
         double params[2];  // the ends it gave
     };
 
+    // The foot of a vertex on a curve and the curve's point and tangent
+    // there, as the corner angles find them: each vertex is a corner of
+    // every face round it, and asked about the curves of its edges there.
+    struct vertex_foot {
+        int result;        // 0, 1 when the foot failed, 2 when the point did
+        double param;      // the foot's parameter
+        double point[6];   // point and first derivative at it
+    };
+    // The kept foot of vertex on curve, or null when not kept yet.
+    const vertex_foot* find_vertex_foot(int32_t vertex, int32_t curve) const;
+    void keep_vertex_foot(int32_t vertex, int32_t curve, const vertex_foot& foot);
+    gco_data* slots() const { return slots_; }
+
 private:
     friend int memo_edge_curve_end_data(gco_data* slots, int32_t edge_id, double params[2]);
     gco_data* slots_;
@@ -59,6 +74,7 @@ private:
     int32_t base_ = 0;             // the lowest edge id asked for: index_[0] is its
     std::vector<int32_t> index_;   // per edge id from base_: position in found_ plus 1, 0 when not asked yet
     std::vector<ends> found_;
+    std::unordered_map<uint64_t, vertex_foot> vertex_feet_;  // by vertex id times 2^32 plus curve id
 };
 
 // edge_curve_end_data through the innermost live memo of slots (as it is
