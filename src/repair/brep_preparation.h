@@ -39,8 +39,13 @@ int fix_solid_analysis(gco_block* block, double tolerance, int32_t solid);
 // into *largest when it is larger. 0 on success.
 int set_edge_vertex_tolerances(gco_block* block, int32_t solid, double* largest);
 
-// For a face on a closed psurface: builds missing loops and trims the
-// surface. 0 (it logs its own errors).
+// For a face on a psurface closed in u or v: the surface is trimmed to the
+// face's (u, v) box widened by 1% of the period (trim_surface_to_face_domain)
+// where the face covers less than 90% of it, with an info message when it
+// was trimmed or the trim failed. A face without (u, v) curves gets them made
+// for the trim (generate_face_loops) and freed again afterwards; curves the
+// face had stay. Faces on other surfaces are left alone. Always 0; problems
+// are only reported (closed_face_trim.cpp).
 int prepare_closed_face_surface(gco_block* block, int32_t face);
 
 // Least-squares plane of the psurface's control points: 0 with a new plane

@@ -1,7 +1,8 @@
 // A GCO B-rep solid built as one kernel body: a cube, a primitive box,
 // cylinder and sphere become sound solids of positive, exact volume; the
 // mass properties, tag map and timing lines; faces without edges leave the
-// solid before its topology is made; the check path; and bad solids that
+// solid before its topology is made; a face on part of a closed psurface has
+// its surface trimmed first; the check path; and bad solids that
 // fail with their messages, without a body, leaving the kernel's interface
 // parameters as they were.
 #include "parasolid/brep_to_ps_body.h"
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "base/program_code.h"
 #include "base/run_options.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -32,6 +34,8 @@
 #include "primitives/brep_entity_block.h"
 #include "primitives/primitive_builders.h"
 #include "support/brep_test_solids.h"
+#include "support/gap_test_solids.h"
+#include "support/psurface_fix_solids.h"
 #include "support/test_progress_file.h"
 #include "support/test_constants.h"
 
@@ -361,6 +365,41 @@ TEST_F(BrepToPsBody, AFaceWithoutAnEdgeIsRemovedAndTheOthersKeepTheirSurfaces) {
     EXPECT_NEAR(f.volume, 8e-6, 1e-12);
     // The caller's solid keeps its seven faces.
     EXPECT_EQ(object<gco_brep>(cube.solid)->nfaces[0], 7);
+}
+
+// Half a cylinder of radius 20 and height 30 (mm): its round face covers
+// half the period of a closed psurface, whose surface is trimmed to that
+// half before the face becomes a kernel face; the body is sound and holds
+// half the cylinder's volume.
+TEST_F(BrepToPsBody, AHalfRoundFaceOnAClosedPsurfaceHasItsSurfaceTrimmed) {
+    run_options.no_brep_prep = 1;   // the preparation would split and trim the face itself
+    const double r = 20.0, h = 30.0, pi = std::acos(-1.0);
+    const int32_t side = append_psurface_cylinder_side(&block_, r, h);
+    block_.gco_data[side].he_id = 321;
+    const int32_t wall = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, 0, 1});     // normal -y
+    const int32_t bottom = append_gap_plane(&block_, {0, 0, 0}, {1, 0, 0}, {0, -1, 0});  // normal -z
+    const int32_t top = append_gap_plane(&block_, {0, 0, h}, {1, 0, 0}, {0, 1, 0});      // normal +z
+    const std::vector<GapPoint> p = {{r, 0, 0}, {-r, 0, 0}, {r, 0, h}, {-r, 0, h}};
+    const std::vector<GapEdge> edges = {
+        {append_gap_line(&block_, p[0], p[2]), 0, 2},                                  // 1 seam
+        {append_gap_line(&block_, p[1], p[3]), 1, 3},                                  // 2 back
+        {append_gap_arc(&block_, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}, r, 0, pi), 0, 1},   // 3 bottom arc
+        {append_gap_arc(&block_, {0, 0, h}, {1, 0, 0}, {0, 1, 0}, r, 0, pi), 2, 3},   // 4 top arc
+        {append_gap_line(&block_, p[1], p[0]), 1, 0},                                  // 5 bottom line
+        {append_gap_line(&block_, p[2], p[3]), 2, 3}};                                 // 6 top line
+    const TestSolid half = append_gap_solid(
+        &block_, p, edges, {{side, {3, 2, -4, -1}}, {wall, {1, 6, -2, 5}}, {bottom, {-5, -3}}, {top, {4, -6}}}, 26);
+    const char* label = entity_id_label;
+    entity_id_label = "CATIA id";
+    const int status = build(half.solid);
+    entity_id_label = label;
+    ASSERT_EQ(status, 0) << progress_.written();
+    ASSERT_GT(body_, 0);
+    EXPECT_TRUE(logged("Surface CATIA id 321 has been trimmed to avoid continuity problems\n")) << progress_.written();
+    const BodyFacts f = facts_of(body_);
+    EXPECT_EQ(f.faces, 4);
+    EXPECT_EQ(f.faults, 0);
+    EXPECT_NEAR(f.volume, pi * r * r * h / 2 * 1e-9, 1e-11);
 }
 
 TEST_F(BrepToPsBody, CheckModeChecksTheBodyAndRefusesOneWithFaults) {

@@ -90,7 +90,7 @@ int32_t first_knot_above(const double* k, int32_t nk, int32_t p, double x, int32
     return none;
 }
 
-const gco_vertex* row_vertex(gco_data* slots, const vertex_gap_row* rows, int32_t count, int32_t r) {
+const gco_vertex* boundary_row_vertex(gco_data* slots, const vertex_gap_row* rows, int32_t count, int32_t r) {
     if (!rows || r < 0 || r >= count) return nullptr;
     return slot_object<gco_vertex>(slots, rows[r].vertex, GCO_VERTEX);
 }
@@ -192,7 +192,8 @@ int fix_type2b_psurf_edge(gco_data* slots, const edge_gap_row& row, const vertex
         if (!vertex_rows || r < 0 || r >= vertex_count) continue;
         const int32_t code = corner_code(vertex_rows[r], psurface);
         for (int c = 0; c < 2; ++c)
-            if (code != 0 && code == kCorners[form][c]) corner[c] = row_vertex(slots, vertex_rows, vertex_count, r);
+            if (code != 0 && code == kCorners[form][c])
+                corner[c] = boundary_row_vertex(slots, vertex_rows, vertex_count, r);
     }
 
     // New side points from the old net, written back together.
@@ -274,7 +275,7 @@ int project_tcyl_edge_onto_plane(gco_data* slots, double tol, const edge_gap_row
     if (std::fabs(dot3(unit, N)) < 0.05) return -1;
 
     const int32_t curve = edge->curvid;
-    const gco_vertex* end = row_vertex(slots, vertex_rows, vertex_count, row.end_vertex_row);
+    const gco_vertex* end = boundary_row_vertex(slots, vertex_rows, vertex_count, row.end_vertex_row);
     if (!end) return -1;
     double foot[3], t = 0, dist = 0, rec[6];
     if (project_point_to_gco_curve(slots, curve, end->org, foot, &t, &dist) != 0 ||
