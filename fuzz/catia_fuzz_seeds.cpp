@@ -19,7 +19,8 @@
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
-// tolerance analysis of the solids, healed solids as kernel bodies. No seed is
+// tolerance analysis of the solids, healed solids as kernel bodies, the
+// small-feature fix. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -45,6 +46,7 @@
 #include "support/catia_pdegen_models.h"
 #include "support/catia_perturbed_solids.h"
 #include "support/catia_seam_volumes.h"
+#include "support/catia_small_feature_models.h"
 #include "support/catia_primitive_writer.h"
 
 namespace {
@@ -1246,5 +1248,10 @@ int main(int argc, char** argv) {
     ok = save(dir, "read_elements_some_kinds.cat",
               with_fuzz_options(write_catia_model(read_elements(CatiaForm::aix)), {0x0f, 0x00, 0x55})) && ok;
     ok = save(dir, "two_models.cat", write_catia_models({elements(CatiaForm::aix), dittos(CatiaForm::mvs)})) && ok;
+    // A prism with short edges and sliver sides, built as a kernel body
+    // (byte 0 bit 3) with tolerant modelling and the small-feature fix
+    // (byte 1 bit 2) by the whole translation's target.
+    ok = save(dir, "small_features_fixed.cat",
+              with_fuzz_options(write_catia_model(catia_small_feature_prism_model()), {0x08, 0x04})) && ok;
     return ok ? 0 : 1;
 }

@@ -30,7 +30,8 @@ struct gco_plane;
 int trim_bow_tie_degenerate_surfaces(gco_block* block, int32_t solid);
 
 // Small-edge, sliver, spike and pinch fixing of the solid at tolerance (a
-// length). 0 on success.
+// length), from its analysis rows (repair/small_features/analysis_fix_loop.h,
+// which holds it). 0 on success.
 int fix_solid_analysis(gco_block* block, double tolerance, int32_t solid);
 
 // Writes the EDGE_TOL and VERTEX_TOL attributes (1.1 times the largest
