@@ -117,11 +117,14 @@ protected:
     TestProgressFile progress_;
 };
 
-constexpr const char* kSlotZeroSkip =
-    "the sliver fix refuses a solid in slot 0, where the body builder's copy puts it";
+// The body builder's copy holds the solid in slot 0: the sliver fix must
+// take it there (it once refused id 0 as no entity, so no run removed a
+// sliver).
+TEST_F(SmallFeatureBodies, TheSliverFixTakesTheSolidInSlotZeroOfTheBuildersCopy) {
+    EXPECT_TRUE(sliver_fix_takes_slot_zero());
+}
 
 TEST_F(SmallFeatureBodies, TheRunReportsTheShortEdgesSliverFacesAndSpikesRemoved) {
-    if (!sliver_fix_takes_slot_zero()) GTEST_SKIP() << kSlotZeroSkip;
     const std::string program = program_run::build_directory() + "/bin/catia4jt";
     ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory();
@@ -208,7 +211,6 @@ TEST_F(SmallFeatureBodies, EveryFixLeavesTheSolidsLinksWhole) {
 }
 
 TEST_F(SmallFeatureBodies, TheFixedBodyPassesTheShapeCheckAndKeepsItsArea) {
-    if (!sliver_fix_takes_slot_zero()) GTEST_SKIP() << kSlotZeroSkip;
     ASSERT_EQ(read_model(catia_small_feature_prism_model()), 0) << log_text_;
     const int32_t solid = the_solid();
     ASSERT_GE(solid, 0) << log_text_;

@@ -30,9 +30,12 @@ namespace {
 
 // ---- Slot and loop helpers ----------------------------------------------------------
 
+// Slot 0 is a live entity too: the body builder's copy holds the solid
+// there. A null edge use (id 0) is never an edge, since the slot's type is
+// checked.
 template <typename T>
 T* sliver_slot(gco_block* block, int32_t id, int type) {
-    if (!block || !block->gco_data || id <= 0 || id >= block->num_ents) return nullptr;
+    if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
     return slot_object<T>(block->gco_data, id, type);
 }
 
