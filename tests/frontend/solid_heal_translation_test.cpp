@@ -10,9 +10,8 @@
 // builder runs it on a copy of each solid, lowers the largest edge and
 // vertex gaps that the tolerance analysis measures on every solid to within
 // the healing tolerance; built as kernel bodies with heal, each passes
-// Open CASCADE's BRepCheck_Analyzer (the boss plate only at the fix's fine
-// tolerance: see below) with its volume within 0.5 % of the unperturbed
-// one; without heal no fix runs (no pass trace even with the fix's debug
+// Open CASCADE's BRepCheck_Analyzer at its own tolerances with its volume
+// within 0.5 % of the unperturbed one; without heal no fix runs (no pass trace even with the fix's debug
 // switch set) and the bodies keep the gaps as edge tolerances. A boss tilted
 // just enough less to be snapped upright is healed with both its seams kept.
 #include <gtest/gtest.h>
@@ -263,15 +262,11 @@ TEST_F(SolidHealBodies, HealedBodiesPassTheShapeCheckWithTheUnperturbedVolume) {
         const Body& b = healed.back();
         ASSERT_TRUE(b.made) << kind_name(k);
         // The boss plate's healed foot edges end within the fine tolerance
-        // (2.5e-7) of the tilted cylinder, but up to 1.4e-7 off it: above
-        // the kernel layer's edge tolerance of 1e-7 and below the 5e-6 under
-        // which tolerant modelling attaches none, so Open CASCADE's check
-        // refuses those edges at their own tolerance (a fault of the layer,
-        // not of the fix: the unhealed solid with such gaps fails the same
-        // way). At the fix's precision every body is valid.
-        if (kPerturbedSolidKinds[k] != PerturbedSolidKind::boss_plate) {
-            EXPECT_TRUE(b.valid) << kind_name(k);
-        }
+        // (2.5e-7) of the tilted cylinder, above the kernel layer's edge
+        // tolerance of 1e-7 but within the kernel's precision: the layer
+        // gives such edges their deviation as tolerance, so every body is
+        // valid at its own tolerances.
+        EXPECT_TRUE(b.valid) << kind_name(k);
         EXPECT_TRUE(b.valid_at_fine) << kind_name(k);
         const double nominal = perturbed_solid_nominal_volume(kPerturbedSolidKinds[k]);
         EXPECT_NEAR(b.volume, nominal, 0.005 * nominal) << kind_name(k);

@@ -56,6 +56,7 @@
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_Surface.hxx>
 #include <ShapeBuild_ReShape.hxx>
+#include <ShapeExtend_Status.hxx>
 #include <ShapeFix_Edge.hxx>
 #include <ShapeFix_Face.hxx>
 #include <ShapeFix_Wire.hxx>
@@ -96,6 +97,11 @@ namespace {
 // far a vertex may lie from the curves and surfaces meeting at it.
 constexpr double kShapeTolerance = 1e-7;
 constexpr double kVertexTolerance = kLinearPrecision * kMillimetresPerMetre;
+// Samples per edge of the deviation measure (as many as Open CASCADE's edge
+// check takes) and the margin over the deviation found, for the points
+// between the samples.
+constexpr int kCheckSamples = 23;
+constexpr double kDeviationMargin = 1.5;
 
 // A vertex loop on a face: the face (as made, before the fixes) and the
 // vertex's tag.
@@ -159,6 +165,7 @@ private:
     void add_pcurves(const TopoDS_Face& face);
     void add_degenerate_edges(TopoDS_Face& face, const std::vector<int>& vertices);
     int fix_faces();
+    void widen_edges_within_precision();
 
     BRep_Builder builder_;
     int body_type_;
@@ -492,7 +499,32 @@ int Completion::fix_faces() {
     shape_ = context_->Apply(shape_);
     BRepLib::SameParameter(shape_, kShapeTolerance);
     BRepLib::UpdateTolerances(shape_, Standard_False);
+    widen_edges_within_precision();
     return KI_no_errors;
+}
+
+// The kernel accepts an edge whose curve lies within its linear precision of
+// the surfaces of its faces; Open CASCADE checks each edge against its own
+// tolerance. An edge made at the shape tolerance whose curve and pcurves
+// deviate by more than that, but not by more than the precision, gets the
+// deviation as its tolerance (its vertices are made at the precision
+// already), so that a body the kernel accepts passes Open CASCADE's check
+// too. Larger deviations stay as they are: the kernel would refuse them.
+void Completion::widen_edges_within_precision() {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape_, TopAbs_EDGE, edges);
+    ShapeAnalysis_Edge analysis;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        const double tolerance = BRep_Tool::Tolerance(edge);
+        double deviation = 0;
+        analysis.CheckSameParameter(edge, deviation, kCheckSamples);
+        if (analysis.Status(ShapeExtend_FAIL)) continue;
+        const double widened = std::min(kVertexTolerance, kDeviationMargin * deviation);
+        if (deviation > tolerance && deviation <= kVertexTolerance && widened > tolerance)
+            builder_.UpdateEdge(edge, widened);
+    }
 }
 
 int Completion::finish(int body_tag, CompletedBody* out) {
