@@ -3,9 +3,9 @@
 // driver, bow-tie surfaces, small-feature fixes, edge and
 // vertex tolerances, closed-face surfaces and the plane fit of a psurface.
 //
-// The B-rep preparation itself (prepare_brep) is in brep_split.h. Not built
-// yet: each routine below says so at the debug level, leaves the solid as it
-// is and succeeds (the plane fit finds no plane).
+// The B-rep preparation itself (prepare_brep) is in brep_split.h; this
+// header gathers the stages the body builder calls (each defined in the file
+// its comment names).
 #ifndef KW_REPAIR_BREP_PREPARATION_H
 #define KW_REPAIR_BREP_PREPARATION_H
 
