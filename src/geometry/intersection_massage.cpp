@@ -52,6 +52,13 @@ int foot_normal(gco_data* slots, int32_t surf, const double record[9], const dou
 constexpr int kSamplesPerSpan = 9;
 constexpr double kBetaLow = 1e-4;
 constexpr double kBetaHigh = 0.9999;
+// Most control points a massaged curve may reach (a pcurve counts its points
+// in 16 bits).
+constexpr int32_t kMaxPoints = 4096;
+// Work units of one target point: a foot on one surface, a search for the
+// intersection of two (up to 55 Newton steps of two projections each).
+constexpr int64_t kFootUnits = 1;
+constexpr int64_t kIntersectionUnits = 10;
 constexpr int kPassLimit = 100;
 constexpr int kChainedStartAbove = 20;
 constexpr double kShareCosine = 0.1;
@@ -84,7 +91,14 @@ void row_point(const Curve& c, const double* row, int32_t first, double out[3]) 
 // The target of point Q: its foot on surface a, or Q moved onto the
 // intersection (midpoint fallback). uv pairs in/out. 0 or -1 (message given).
 int target_point(gco_data* slots, int32_t a, int32_t b, double tol, const double Q[3], int32_t use_start,
-                 double uv_a[2], double uv_b[2], double X[3]) {
+                 double uv_a[2], double uv_b[2], double X[3], int64_t* work_left) {
+    const int64_t units = b < 0 ? kFootUnits : kIntersectionUnits;
+    if (*work_left < units) {
+        *work_left = 0;
+        if (fix_solid_debug == 1) log_debug("Massage of curve onto surfaces - work bound reached\n");
+        return -1;
+    }
+    *work_left -= units;
     if (b < 0) {
         double record[9];
         if (project_point_to_gco_surface(Q, slots, a, 0.01 * tol, use_start, 1, record, uv_a) == 0) {
@@ -139,7 +153,8 @@ int write_pcurve(gco_pcurve* pc, const Curve& c) {
 }
 
 // One level of the massaging; see massage_point_to_intersection.
-int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol, Curve c, int32_t level) {
+int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol, Curve c, int32_t level,
+                  int64_t* work_left) {
     level += 1;
     const int32_t p = c.p, n = c.npts, nk = c.nknots();
     if (p < 1 || n < p + 1 || nk < 2) return -1;
@@ -180,7 +195,8 @@ int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, dou
             beta[index] = 1.0;
             tau[index] = k[s];
             double X[3];
-            if (target_point(slots, a, b, tol, &c.points[3 * index], 0, &uva[2 * index], &uvb[2 * index], X) != 0)
+            if (target_point(slots, a, b, tol, &c.points[3 * index], 0, &uva[2 * index], &uvb[2 * index], X,
+                             work_left) != 0)
                 return -1;
             std::memcpy(&c.points[3 * index], X, sizeof X);
         }
@@ -214,7 +230,7 @@ int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, dou
                 uvb[2 * j + 1] = uvb[2 * j - 1];
                 use_start = 1;
             }
-            if (target_point(slots, a, b, tol, Q, use_start, &uva[2 * j], &uvb[2 * j], X) != 0) return -1;
+            if (target_point(slots, a, b, tol, Q, use_start, &uva[2 * j], &uvb[2 * j], X, work_left) != 0) return -1;
             for (int i = 0; i < 3; ++i) d[3 * j + i] = Q[i] - X[i];
             E[j] = std::sqrt(dot3(&d[3 * j], &d[3 * j]));
             if (E[j] > 0.001 * tol)
@@ -257,7 +273,7 @@ int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, dou
         row_point(c, basis.data(), first, Q);
         double ua[2] = {0.5 * (uva[2 * j - 2] + uva[2 * j]), 0.5 * (uva[2 * j - 1] + uva[2 * j + 1])};
         double ub[2] = {0.5 * (uvb[2 * j - 2] + uvb[2 * j]), 0.5 * (uvb[2 * j - 1] + uvb[2 * j + 1])};
-        if (target_point(slots, a, b, tol, Q, 1, ua, ub, X) != 0) return -1;
+        if (target_point(slots, a, b, tol, Q, 1, ua, ub, X, work_left) != 0) return -1;
         const double G = distance3(Q, X);
         if (!(G > tol)) continue;
         result = -1;
@@ -290,6 +306,7 @@ int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, dou
     const int32_t extra = static_cast<int32_t>(added.size());
     if (extra > 0) {
         if (!(level < 6 || (extra < K / 2 && level < 10))) return -1;
+        if (extra > kMaxPoints - n) return -1;
         const int32_t capacity = n + extra;
         std::vector<double> points(3 * static_cast<size_t>(capacity)), weights(capacity, 1.0),
             knots(static_cast<size_t>(capacity + p - 1));
@@ -303,7 +320,7 @@ int massage_level(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, dou
                                     3, t, 1, capacity);
         if (failures != 0) return failures;
         Curve finer{count, p, knots.data(), points.data(), weights.data(), c.rational};
-        return massage_level(slots, a, b, pcurve, tol, finer, level);
+        return massage_level(slots, a, b, pcurve, tol, finer, level, work_left);
     }
     if (write_pcurve(pcurve, c) != 0) return -1;
     return result;
@@ -415,8 +432,16 @@ int intersection_midpoint(gco_data* slots, int32_t a, int32_t b, const double uv
 int massage_point_to_intersection(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol,
                                   int32_t npts, int32_t p, double* knots, double* points, double* weights,
                                   int32_t rational, int32_t level) {
+    int64_t work = kIntersectionMassageWorkBound;
+    return massage_point_to_intersection(slots, a, b, pcurve, tol, npts, p, knots, points, weights, rational, level,
+                                         &work);
+}
+
+int massage_point_to_intersection(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol,
+                                  int32_t npts, int32_t p, double* knots, double* points, double* weights,
+                                  int32_t rational, int32_t level, int64_t* work_left) {
     if (slots == nullptr || knots == nullptr || points == nullptr || (rational == 1 && weights == nullptr)) return -1;
-    if (!(tol > 0.0)) return -1;
+    if (!(tol > 0.0) || work_left == nullptr || npts > kMaxPoints) return -1;
     Curve c{npts, p, knots, points, weights, rational};
-    return massage_level(slots, a, b, pcurve, tol, c, level);
+    return massage_level(slots, a, b, pcurve, tol, c, level, work_left);
 }

@@ -52,8 +52,20 @@ int intersection_midpoint(gco_data* slots, int32_t a, int32_t b, const double uv
 // the debug level under the solid-fix debug switch; pcurve unchanged), when
 // the curve needs more knots than the level limits allow (pcurve unchanged),
 // or when a check failed in a span too short for knots (pcurve written).
+// The work is bounded: every target point costs units (a foot on one surface
+// 1, a search for the intersection 10) from kIntersectionMassageWorkBound
+// shared by all levels of one call, and a curve that would need more than
+// 4,096 control points is refused. Either ends the massage with -1 and the pcurve
+// unchanged, as a failed target does.
 int massage_point_to_intersection(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol,
                                   int32_t npts, int32_t p, double* knots, double* points, double* weights,
                                   int32_t rational, int32_t level);
+
+// The same with the caller's work units: *work_left is spent by the call
+// (left at 0 when it ran out). -1 for a null work_left.
+constexpr int64_t kIntersectionMassageWorkBound = 50000;
+int massage_point_to_intersection(gco_data* slots, int32_t a, int32_t b, gco_pcurve* pcurve, double tol,
+                                  int32_t npts, int32_t p, double* knots, double* points, double* weights,
+                                  int32_t rational, int32_t level, int64_t* work_left);
 
 #endif

@@ -200,3 +200,55 @@ TEST(CurveToIntersection, TargetFailureLeavesCurveAndReportsUnderDebug) {
 }
 
 }  // namespace
+
+// The massage's work is bounded: the quarter circle that needs new knots
+// (and so more levels) runs out of a small bound and leaves the pcurve as it
+// was; the units it takes with the whole bound are far fewer than the bound.
+TEST(CurveToIntersection, WorkBoundEndsTheMassageWithThePcurveUnchanged) {
+    Surfaces s;
+    const double tol = 1e-3;
+    for (const int64_t bound : {int64_t{0}, int64_t{10}, int64_t{200}}) {
+        std::vector<double> pts = quarter_points(), knots = {0, 0, 0, 1, 1, 1};
+        gco_pcurve* pc = curve_test::nurbs(3, curve_test::unit_weights(pts), knots);
+        const std::vector<double> before(pc->points, pc->points + 16);
+        int64_t work = bound;
+        EXPECT_EQ(massage_point_to_intersection(s.slots(), kCylinder, kPlaneZ, pc, tol, 4, 3, knots.data(),
+                                                pts.data(), nullptr, 0, 0, &work),
+                  -1)
+            << bound;
+        EXPECT_EQ(work, 0) << bound;
+        EXPECT_EQ(pc->npoints, 4) << bound;
+        EXPECT_EQ(std::vector<double>(pc->points, pc->points + 16), before) << bound;
+        free_pcurve(&pc);
+    }
+    std::vector<double> pts = quarter_points(), knots = {0, 0, 0, 1, 1, 1};
+    gco_pcurve* pc = curve_test::nurbs(3, curve_test::unit_weights(pts), knots);
+    int64_t work = kIntersectionMassageWorkBound;
+    EXPECT_EQ(massage_point_to_intersection(s.slots(), kCylinder, kPlaneZ, pc, tol, 4, 3, knots.data(), pts.data(),
+                                            nullptr, 0, 0, &work),
+              0);
+    EXPECT_GT(work, kIntersectionMassageWorkBound / 2);
+    EXPECT_EQ(massage_point_to_intersection(s.slots(), kCylinder, kPlaneZ, pc, tol, 4, 3, knots.data(), pts.data(),
+                                            nullptr, 0, 0, nullptr),
+              -1);
+    free_pcurve(&pc);
+}
+
+// A curve of more control points than a massaged curve may have is refused
+// before anything moves.
+TEST(CurveToIntersection, TooManyControlPointsAreRefused) {
+    Surfaces s;
+    const int32_t n = 4097;
+    std::vector<double> pts(3 * static_cast<size_t>(n)), knots(static_cast<size_t>(n + 2));
+    for (int32_t i = 0; i < n; ++i) {
+        pts[3 * i] = i;
+        pts[3 * i + 2] = 1.5;
+    }
+    for (size_t i = 0; i < knots.size(); ++i)
+        knots[i] = std::min(1.0, std::max(0.0, (static_cast<double>(i) - 2.0) / (n - 3)));
+    const std::vector<double> before = pts;
+    EXPECT_EQ(massage_point_to_intersection(s.slots(), kPlaneZ, -1, nullptr, 1e-3, n, 3, knots.data(), pts.data(),
+                                            nullptr, 0, 0),
+              -1);
+    EXPECT_EQ(pts, before);
+}
