@@ -30,6 +30,7 @@
 #include "catia4/read/read_test_support.h"
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "gco/entity_dispatch.h"
 #include "gco/gco_types.h"
@@ -47,6 +48,7 @@
 #include "support/catia_seam_volumes.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
+#include "support/program_translation.h"
 #include "support/test_constants.h"
 #include "support/triangle_mesh_check.h"
 
@@ -72,17 +74,8 @@ struct PrepTranslation {
 // Translates the model with the extra options; expects a clean run and a
 // JT file that the test reader reads.
 void translate_prep(const std::string& name, const std::vector<std::string>& extra, PrepTranslation* out) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory() + "/" + name;
-    config_test::make_dir(dir);
-    ASSERT_TRUE(save_catia_file(dir + "/prep.model", write_catia_model(prep_model())));
-    config_test::make_dir(dir + "/jt");
-    std::vector<std::string> args = {dir + "/prep.model", dir + "/jt/out.jt", "progress_file", dir + "/progress.log"};
-    args.insert(args.end(), extra.begin(), extra.end());
-    const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    out->log = config_test::read_file(dir + "/progress.log");
+    ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, "prep.model", prep_model(), extra, &out->log));
     EXPECT_EQ(out->log.find("Read errors found"), std::string::npos) << out->log;
     EXPECT_EQ(out->log.find("not written"), std::string::npos) << out->log;
     ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", out->file), "") << out->log;
@@ -151,33 +144,15 @@ TEST(BrepPreparationTranslation, TessOutputWithNoBrepPrepClosesAroundEachVolume)
 
 // The model read in this process, its volumes built as kernel bodies in a
 // fresh kernel session.
-class BrepPreparationBody : public ReadTest {
+class BrepPreparationBody : public KernelBodyReadTest {
 protected:
     void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
+        KernelBodyReadTest::SetUp();
         saved_no_brep_prep_ = run_options.no_brep_prep;
     }
     void TearDown() override {
         run_options.no_brep_prep = saved_no_brep_prep_;
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
-    }
-    std::vector<int32_t> solids() const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            const int t = slot_entity_type(block_.gco_data, i);
-            if (t == GCO_BREP || t == GCO_OPEN_SOLID) out.push_back(i);
-        }
-        return out;
-    }
-    std::vector<int32_t> faces_of(int32_t solid) const {
-        const auto* brep = static_cast<const gco_brep*>(block_.gco_data[solid].entity);
-        int32_t total = 0;
-        for (int32_t s = 0; s < brep->nshells; ++s) total += brep->nfaces[s];
-        return std::vector<int32_t>(brep->faceid, brep->faceid + total);
+        KernelBodyReadTest::TearDown();
     }
     // The solid whose faces include one on a psurface of the given pieces.
     int32_t solid_with_psurface(int32_t nu, int32_t nv) const {

@@ -15,6 +15,7 @@
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
+#include "support/program_translation.h"
 #include "support/triangle_mesh_check.h"
 
 // relative: the share of exact the enclosed volume may differ by.
@@ -28,6 +29,19 @@ inline void expect_closed_around(const std::vector<MeshTriangle>& mesh, double e
     EXPECT_NEAR(m.volume, exact, relative * exact) << what;
 }
 
+// The triangles of every shape of the JT file parted by their first
+// corner's x: those below split_x make the first solid, the others the
+// second; each a closed mesh around its volume (relative as above).
+inline void expect_two_closed_solids(const jtread::File& file, double split_x, double first_volume,
+                                     double second_volume, double relative, const std::string& first,
+                                     const std::string& second) {
+    const ShapeTriangles read = shape_triangles(file);
+    std::vector<MeshTriangle> below, above;
+    for (const MeshTriangle& t : read.triangles) (t.corner[0][0] < split_x ? below : above).push_back(t);
+    expect_closed_around(below, first_volume, relative, first);
+    expect_closed_around(above, second_volume, relative, second);
+}
+
 // Writes the model into a test directory as name, translates it with the
 // built program and tess_output, expects a clean run (status 0, no read
 // errors and nothing "not written" in the progress file) and hands out the
@@ -35,16 +49,8 @@ inline void expect_closed_around(const std::vector<MeshTriangle>& mesh, double e
 // normals along its triangles. Use under ASSERT_NO_FATAL_FAILURE.
 inline void translate_to_meshes(const CatiaWriterModel& model, const std::string& name,
                                 std::vector<std::vector<MeshTriangle>>* meshes, std::string* log) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory();
-    const std::string path = dir + "/" + name;
-    ASSERT_TRUE(save_catia_file(path, write_catia_model(model)));
-    config_test::make_dir(dir + "/jt");
-    const program_run::BinaryRun run = program_run::run_binary(
-        program, {path, dir + "/jt/out.jt", "tess_output", "progress_file", dir + "/progress.log"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    *log = config_test::read_file(dir + "/progress.log");
+    ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, name, model, {"tess_output"}, log));
     EXPECT_EQ(log->find("Read errors found"), std::string::npos) << *log;
     EXPECT_EQ(log->find("not written"), std::string::npos) << *log;
     jtread::File file;

@@ -48,10 +48,12 @@
 #include "platform/pk/pk_session.h"
 #include "platform/pk/pk_topology.h"
 #include "repair/parasolid_preparation.h"
+#include "support/program_translation.h"
 #include "support/test_progress_file.h"
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "frontend/volume_model_dimensions.h"
 #include "support/catia_kernel_prep_models.h"
@@ -63,27 +65,13 @@
 
 namespace kernel_preparation_translation_tests {
 
-CatiaWriterModel box_and_cylinder() {
-    CatiaWriterModel m;
-    catia_add_planar_volume(m, catia_box_sides(kBoxSide), std::vector<int>(6, 1));
-    catia_add_cylinder_volume(m, kCylinderRadius, kCylinderHeight, kCylinderBase);
-    return m;
-}
-
 TEST(KernelPreparationTranslation, DefaultAndNoTolerantModellingRunsPrepareWithoutStageErrors) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     for (const std::string option : {"", "nopstolmodel"}) {
         const std::string dir = config_test::test_directory() + (option.empty() ? "/default" : "/" + option);
-        config_test::make_dir(dir);
-        config_test::make_dir(dir + "/jt");
-        const std::string model = dir + "/volumes.model";
-        ASSERT_TRUE(save_catia_file(model, write_catia_model(box_and_cylinder())));
-        std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log"};
-        if (!option.empty()) args.push_back(option);
-        const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
-        ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-        const std::string log = config_test::read_file(dir + "/progress.log");
+        std::vector<std::string> options;
+        if (!option.empty()) options.push_back(option);
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, "volumes.model", box_and_cylinder_model(), options, &log));
         for (const char* stage : {"curves", "solids", "faces"})
             EXPECT_EQ(log.find(std::string("while processing ") + stage + " for Parasolid"), std::string::npos)
                 << option << log;
@@ -91,27 +79,17 @@ TEST(KernelPreparationTranslation, DefaultAndNoTolerantModellingRunsPrepareWitho
         EXPECT_EQ(log.find("not written"), std::string::npos) << option << log;
         jtread::File f;
         ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "") << option;
-        const ShapeTriangles read = shape_triangles(f);
-        std::vector<MeshTriangle> box, cylinder;
-        for (const MeshTriangle& t : read.triangles) (t.corner[0][0] < 20 ? box : cylinder).push_back(t);
-        expect_closed_around(box, kBoxSide * kBoxSide * kBoxSide, 0.005, "box " + option);
-        expect_closed_around(cylinder, kPi * kCylinderRadius * kCylinderRadius * kCylinderHeight, 0.005,
-                             "cylinder " + option);
+        expect_two_closed_solids(f, 20, kBoxSide * kBoxSide * kBoxSide,
+                                 kPi * kCylinderRadius * kCylinderRadius * kCylinderHeight, 0.005, "box " + option,
+                                 "cylinder " + option);
     }
 }
 
-class KernelPreparationBodies : public ReadTest {
+class KernelPreparationBodies : public KernelBodyReadTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
-    }
     void TearDown() override {
         progress_.close();
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
+        KernelBodyReadTest::TearDown();
     }
     TestProgressFile progress_;
 };
@@ -176,19 +154,12 @@ CatiaWriterModel box_and_bilinear_top_cube() {
 // prefix): no stage errors, no edge curve left unread, the JT file reads back
 // and both solids are closed meshes.
 void translate_box_and_cube(const CatiaWriterModel& cubes, const std::string& prefix) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     for (const std::string option : {"", "nopstolmodel"}) {
         const std::string dir = config_test::test_directory() + "/" + prefix + (option.empty() ? "default" : option);
-        config_test::make_dir(dir);
-        config_test::make_dir(dir + "/jt");
-        const std::string model = dir + "/cubes.model";
-        ASSERT_TRUE(save_catia_file(model, write_catia_model(cubes)));
-        std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log", "info"};
-        if (!option.empty()) args.push_back(option);
-        const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
-        ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-        const std::string log = config_test::read_file(dir + "/progress.log");
+        std::vector<std::string> options = {"info"};
+        if (!option.empty()) options.push_back(option);
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, "cubes.model", cubes, options, &log));
         for (const char* stage : {"curves", "solids", "faces"})
             EXPECT_EQ(log.find(std::string("ERROR : while processing ") + stage + " for Parasolid\n"),
                       std::string::npos)
@@ -199,11 +170,7 @@ void translate_box_and_cube(const CatiaWriterModel& cubes, const std::string& pr
         EXPECT_EQ(log.find("edge geometry curve"), std::string::npos) << option << log;
         jtread::File f;
         ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "") << option;
-        const ShapeTriangles read = shape_triangles(f);
-        std::vector<MeshTriangle> box, cube;
-        for (const MeshTriangle& t : read.triangles) (t.corner[0][0] < 5 ? box : cube).push_back(t);
-        expect_closed_around(box, 8.0, 0.005, "box " + option);
-        expect_closed_around(cube, 8.0, 0.005, "flat top cube " + option);
+        expect_two_closed_solids(f, 5, 8.0, 8.0, 0.005, "box " + option, "flat top cube " + option);
     }
 }
 

@@ -35,6 +35,7 @@
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_pdegen_models.h"
@@ -107,35 +108,8 @@ constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a s
 
 // The model read in this process into a block, its volume built as a kernel
 // body in a fresh kernel session.
-class PdegenBody : public ReadTest {
+class PdegenBody : public KernelBodyReadTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        // The attribute definitions of the session before are gone with it.
-        ps_attribute_defs() = PsAttributeDefs{};
-    }
-    void TearDown() override {
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
-    }
-    // The block's solids (types 26 and 27).
-    std::vector<int32_t> solids() const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            const int t = slot_entity_type(block_.gco_data, i);
-            if (t == 26 || t == 27) out.push_back(i);
-        }
-        return out;
-    }
-    // The faces of the solid.
-    std::vector<int32_t> faces_of(int32_t solid) const {
-        const auto* brep = static_cast<const gco_brep*>(block_.gco_data[solid].entity);
-        int32_t total = 0;
-        for (int32_t s = 0; s < brep->nshells; ++s) total += brep->nfaces[s];
-        return std::vector<int32_t>(brep->faceid, brep->faceid + total);
-    }
     // The PDEGEN values of the face's surface.
     std::vector<int32_t> marks_of(int32_t face) {
         std::vector<int32_t> out;

@@ -26,6 +26,7 @@
 #include "catia4/read/read_test_support.h"
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
@@ -194,26 +195,8 @@ INSTANTIATE_TEST_SUITE_P(Volumes, SeamVolumeMesh, ::testing::ValuesIn(kVolumes),
 // The model read in this process into a block; its volume built as a kernel
 // body in a fresh kernel session. (A fixture of its own per volume: the
 // read's model files are named after the test.)
-class SeamVolumeBody : public ReadTest {
+class SeamVolumeBody : public KernelBodyReadTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
-    }
-    void TearDown() override {
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
-    }
-    std::vector<int32_t> solids() const {
-        std::vector<int32_t> out;
-        for (int32_t i = 0; i < block_.num_ents; ++i) {
-            const int t = slot_entity_type(block_.gco_data, i);
-            if (t == 26 || t == 27) out.push_back(i);
-        }
-        return out;
-    }
     // Read by default, the volume becomes a body that the shape check passes,
     // enclosing the exact volume within 0.5 %.
     void expect_sound_body(const SeamVolume& v) {

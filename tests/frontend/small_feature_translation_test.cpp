@@ -39,9 +39,11 @@
 #include "repair/small_features/edge_spikes.h"
 #include "repair/small_features/small_edges.h"
 #include "repair/solid_tolerances.h"
+#include "support/program_translation.h"
 #include "support/test_progress_file.h"
 
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_small_feature_models.h"
@@ -57,18 +59,11 @@ size_t count_matches(const std::string& text, const std::string& pattern) {
 }
 
 // The model read in this process.
-class SmallFeatureBodies : public ReadTest {
+class SmallFeatureBodies : public KernelBodyReadTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
-    }
     void TearDown() override {
         progress_.close();
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
+        KernelBodyReadTest::TearDown();
     }
     int32_t the_solid() {
         int32_t solid = -1, count = 0;
@@ -125,17 +120,10 @@ TEST_F(SmallFeatureBodies, TheSliverFixTakesTheSolidInSlotZeroOfTheBuildersCopy)
 }
 
 TEST_F(SmallFeatureBodies, TheRunReportsTheShortEdgesSliverFacesAndSpikesRemoved) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory();
-    config_test::make_dir(dir + "/jt");
-    const std::string model = dir + "/small_features.model";
-    ASSERT_TRUE(save_catia_file(model, write_catia_model(catia_small_feature_prism_model())));
-    const std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log",
-                                           "pstolmodel", "ps_fix_small", "info"};
-    const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = config_test::read_file(dir + "/progress.log");
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, "small_features.model", catia_small_feature_prism_model(),
+                                               {"pstolmodel", "ps_fix_small", "info"}, &log));
     // Two short edges of each tiny edge (at the bottom and the top), then
     // the two sliver sides.
     EXPECT_EQ(count_matches(log, "#AMSG00 Solid [0-9]+ Face [0-9]+ Small Edge REMOVED\n"), 4u) << log;

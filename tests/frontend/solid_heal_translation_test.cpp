@@ -49,10 +49,12 @@
 #include "repair/solid_fix.h"
 #include "repair/gap_rows.h"
 #include "repair/solid_tolerances.h"
+#include "support/program_translation.h"
 #include "support/test_progress_file.h"
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_perturbed_solids.h"
@@ -122,16 +124,9 @@ MeasuredGaps measure_gaps(gco_block* b, int32_t solid) {
 }
 
 TEST(SolidHealTranslation, HealedSolidsAreWrittenWithoutFailureAsClosedMeshes) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory();
-    config_test::make_dir(dir + "/jt");
-    const std::string model = dir + "/perturbed.model";
-    ASSERT_TRUE(save_catia_file(model, write_catia_model(four_solids(1.0))));
-    const program_run::BinaryRun run = program_run::run_binary(
-        program, {model, dir + "/jt/out.jt", "heal", "progress_file", dir + "/progress.log"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = config_test::read_file(dir + "/progress.log");
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(translate_model_in(dir, "perturbed.model", four_solids(1.0), {"heal"}, &log));
     EXPECT_EQ(log.find("Unsuccessful result for healing process"), std::string::npos) << log;
     EXPECT_EQ(log.find("Read errors found"), std::string::npos) << log;
     EXPECT_EQ(log.find("not written"), std::string::npos) << log;
@@ -149,21 +144,17 @@ TEST(SolidHealTranslation, HealedSolidsAreWrittenWithoutFailureAsClosedMeshes) {
         expect_closed_around(solids[k], perturbed_solid_nominal_volume(kPerturbedSolidKinds[k]), 0.005, kind_name(k));
 }
 
-class SolidHealBodies : public ReadTest {
+class SolidHealBodies : public KernelBodyReadTest {
 protected:
     void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
+        KernelBodyReadTest::SetUp();
         unsetenv("DEBUG_FIX_SOLID");
         unsetenv("KW_DEBUG_FIX_SOLID");
     }
     void TearDown() override {
         unsetenv("DEBUG_FIX_SOLID");
         progress_.close();
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
+        KernelBodyReadTest::TearDown();
     }
 
     // Reads the model; the B-rep solids' slots in model order.

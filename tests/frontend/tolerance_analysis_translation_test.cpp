@@ -24,10 +24,12 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_topology.h"
 #include "repair/solid_tolerances.h"
+#include "support/program_translation.h"
 #include "support/test_progress_file.h"
 
 #include "frontend/closed_mesh_expectations.h"
 #include "frontend/config/config_test_support.h"
+#include "frontend/kernel_body_read_test.h"
 #include "frontend/program_run_support.h"
 #include "frontend/volume_model_dimensions.h"
 #include "support/catia_model_writer.h"
@@ -38,57 +40,32 @@
 
 namespace {
 
-CatiaWriterModel box_and_cylinder() {
-    CatiaWriterModel m;
-    catia_add_planar_volume(m, catia_box_sides(kBoxSide), std::vector<int>(6, 1));
-    catia_add_cylinder_volume(m, kCylinderRadius, kCylinderHeight, kCylinderBase);
-    return m;
-}
-
 TEST(ToleranceAnalysisTranslation, FixSmallAnalysesEverySolidWithoutError) {
-    const std::string program = program_run::build_directory() + "/bin/catia4jt";
-    ASSERT_TRUE(config_test::exists(program)) << program;
     const std::string dir = config_test::test_directory();
-    config_test::make_dir(dir + "/jt");
-    const CatiaWriterModel m = box_and_cylinder();
-    const std::string model = dir + "/volumes.model";
-    ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));
-    const std::vector<std::string> args = {model, dir + "/jt/out.jt", "progress_file", dir + "/progress.log",
-                                           "pstolmodel", "ps_fix_small"};
-    const program_run::BinaryRun run = program_run::run_binary(program, args, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
-    const std::string log = config_test::read_file(dir + "/progress.log");
+    std::string log;
+    ASSERT_NO_FATAL_FAILURE(
+        translate_model_in(dir, "volumes.model", box_and_cylinder_model(), {"pstolmodel", "ps_fix_small"}, &log));
     EXPECT_NE(log.find("Fix small features in solid"), std::string::npos) << log;
     EXPECT_EQ(log.find("Error in analysis for solid"), std::string::npos) << log;
     EXPECT_EQ(log.find("not written"), std::string::npos) << log;
 
     jtread::File f;
     ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "");
-    const ShapeTriangles read = shape_triangles(f);
-    std::vector<MeshTriangle> box, cylinder;
-    for (const MeshTriangle& t : read.triangles) (t.corner[0][0] < 20 ? box : cylinder).push_back(t);
-    expect_closed_around(box, kBoxSide * kBoxSide * kBoxSide, 0.005, "box");
-    expect_closed_around(cylinder, kPi * kCylinderRadius * kCylinderRadius * kCylinderHeight, 0.005, "cylinder");
+    expect_two_closed_solids(f, 20, kBoxSide * kBoxSide * kBoxSide,
+                             kPi * kCylinderRadius * kCylinderRadius * kCylinderHeight, 0.005, "box", "cylinder");
 }
 
-class ToleranceAnalysisBodies : public ReadTest {
+class ToleranceAnalysisBodies : public KernelBodyReadTest {
 protected:
-    void SetUp() override {
-        ReadTest::SetUp();
-        ASSERT_EQ(pk_layer_reset(), 0);
-        ps_attribute_defs() = PsAttributeDefs{};
-    }
     void TearDown() override {
         progress_.close();
-        pk_layer_reset();
-        ps_attribute_defs() = PsAttributeDefs{};
-        ReadTest::TearDown();
+        KernelBodyReadTest::TearDown();
     }
     TestProgressFile progress_;
 };
 
 TEST_F(ToleranceAnalysisBodies, EverySolidIsAnalysedAndItsBodyPassesTheShapeCheck) {
-    ASSERT_EQ(read_model(box_and_cylinder()), 0) << log_text_;
+    ASSERT_EQ(read_model(box_and_cylinder_model()), 0) << log_text_;
     std::vector<int32_t> solids;
     for (int32_t i = 0; i < block_.num_ents; ++i)
         if (slot_entity_type(block_.gco_data, i) == GCO_BREP) solids.push_back(i);

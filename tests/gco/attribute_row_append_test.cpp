@@ -12,6 +12,7 @@
 #include "gco/attribute_list.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
+#include "support/attribute_rows_text.h"
 
 namespace attribute_row_append_tests {
 
@@ -26,27 +27,6 @@ struct AppendBlock {
     }
     ~AppendBlock() { free_gco_block(&block); }
 };
-
-// Every row of every slot, values printed to the bit.
-std::string all_rows(const gco_block& block) {
-    std::string out;
-    char text[64];
-    for (int32_t id = 0; id < block.num_ents; ++id) {
-        const gco_attribute_list* list = block.gco_data[id].attributes;
-        for (int r = 0; list && list->attributes && r < list->num_attributes; ++r) {
-            const gco_attribute& a = list->attributes[r];
-            out += std::to_string(id) + " " + std::to_string(a.key) + " " + a.name + " " + a.kind + a.value_type;
-            for (int v = 0; a.values && v < a.num_values; ++v) {
-                if (a.value_type == 'd') std::snprintf(text, sizeof text, " %a", a.values[v].d);
-                else if (a.value_type == 'i') std::snprintf(text, sizeof text, " %d", a.values[v].i);
-                else std::snprintf(text, sizeof text, " ?");
-                out += text;
-            }
-            out += "\n";
-        }
-    }
-    return out;
-}
 
 // The rows a typed adder appends to an entity with a list: the same as the
 // old way, a one-row list copied on and freed.
@@ -86,7 +66,7 @@ TEST(AttributeRowAppend, AppendedRowsAreTheRowsAOneRowListCopiedOnGave) {
     add_old(81, ATTR_KNOWN,
             "A NAME LONGER THAN THE EIGHTY CHARACTERS OF A ROW NAME, WHICH IS CUT SHORT WHERE THE ROW ENDS", 'i', 1,
             is);
-    EXPECT_EQ(all_rows(fast.block), all_rows(old.block));
+    EXPECT_EQ(attribute_rows_text(fast.block), attribute_rows_text(old.block));
     const gco_attribute_list* list = fast.block.gco_data[1].attributes;
     ASSERT_NE(list, nullptr);
     ASSERT_EQ(list->num_attributes, 8);

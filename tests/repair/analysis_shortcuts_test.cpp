@@ -34,6 +34,7 @@
 #include "repair/face_self_intersection.h"
 #include "repair/face_tolerance_checks.h"
 #include "repair/solid_tolerances.h"
+#include "support/attribute_rows_text.h"
 #include "support/brep_test_solids.h"
 #include "support/face_check_faces.h"
 #include "support/gap_test_solids.h"
@@ -45,53 +46,11 @@ struct ShortcutBlock {
     ~ShortcutBlock() { free_gco_block(&block); }
 };
 
-// Every attribute row of every slot, values printed to the bit.
-std::string all_attributes(const gco_block& block) {
-    std::string out;
-    char text[64];
-    for (int32_t id = 0; id < block.num_ents; ++id) {
-        const gco_attribute_list* list = block.gco_data[id].attributes;
-        for (int r = 0; list && list->attributes && r < list->num_attributes; ++r) {
-            const gco_attribute& a = list->attributes[r];
-            out += std::to_string(id) + " " + std::to_string(a.key) + " " + a.name + " " + a.kind + a.value_type;
-            for (int v = 0; a.values && v < a.num_values; ++v) {
-                if (a.value_type == 'd') std::snprintf(text, sizeof text, " %a", a.values[v].d);
-                else if (a.value_type == 'i') std::snprintf(text, sizeof text, " %d", a.values[v].i);
-                else std::snprintf(text, sizeof text, " ?");
-                out += text;
-            }
-            out += "\n";
-        }
-    }
-    return out;
-}
-
-// Replaces the string of edge entry k (from a to b) by a pcurve: straight
-// for bulge 0, else a cubic Bezier whose inner points stand bulge off the
-// chord to its left.
+// Entry k's string replaced by a pcurve from a to b (bent by bulge), as
+// bend_planar_test_face_edge makes it.
 void bend_edge(gco_block* block, const TestPlanarFace& f, std::size_t k, const std::array<double, 2>& a,
                const std::array<double, 2>& b, double bulge) {
-    gco_data& slot = block->gco_data[f.curves[k]];
-    auto* old = static_cast<gco_string*>(slot.entity);
-    free_string(&old);
-    const double zero[3] = {0, 0, 0};
-    gco_pcurve* made = nullptr;
-    if (bulge == 0.0) {
-        const double pts[8] = {a[0], a[1], 0, 1, b[0], b[1], 0, 1};
-        const double knots[2] = {0.0, 2.5};
-        made = create_pcurve(702, 1, 2, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
-    } else {
-        const double dx = b[0] - a[0], dy = b[1] - a[1];
-        const double len = std::sqrt(dx * dx + dy * dy);
-        const double ox = -bulge * dy / len, oy = bulge * dx / len;
-        const double pts[16] = {a[0], a[1], 0, 1, a[0] + dx / 3 + ox, a[1] + dy / 3 + oy, 0, 1,
-                                a[0] + 2 * dx / 3 + ox, a[1] + 2 * dy / 3 + oy, 0, 1, b[0], b[1], 0, 1};
-        const double knots[6] = {0, 0, 0, 1, 1, 1};
-        made = create_pcurve(702, 3, 4, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
-    }
-    ASSERT_NE(made, nullptr);
-    slot.entity = made;
-    slot.header->entity_type = GCO_PCURVE;
+    ASSERT_TRUE(bend_planar_test_face_edge(block, f, k, a, b, bulge));
 }
 
 // A face of one loop through the points, its sides bent as bulges says
@@ -127,7 +86,7 @@ std::vector<std::string> self_intersection_rows(gco_block* block, const TestPlan
             EXPECT_EQ(face_self_intersection_check(block, f.face, trees.data(), static_cast<int32_t>(trees.size()),
                                                    tol),
                       0);
-            rows.push_back(all_attributes(*block));
+            rows.push_back(attribute_rows_text(*block));
         }
     }
     for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
@@ -196,7 +155,7 @@ TEST(AnalysisShortcuts, ResultsHeldByTheTreesAsTheyComeAreStoredBothWays) {
             curve_tree_intersect(trees[0], trees[2], ra, rb, 0.01);
             EXPECT_EQ(face_self_intersection_check(&b.block, f.face, trees.data(), 4, 0.01), 0);
         }
-        rows.push_back(all_attributes(b.block));
+        rows.push_back(attribute_rows_text(b.block));
         for (curve_hull_tree* t : trees) free_curve_hull_tree(t);
         int index = -1;
         for (int key : {kFaceSelfIntersectKey, kFaceMinWidthKey})
@@ -398,7 +357,7 @@ std::string analysed(Build build, double a, double b, double c, int tests) {
     for (int32_t s : solids) check_viewer_tols(&blk.block, s, a, b, c);
     face_self_intersection_tree_tests(previous);
     face_width_reach_tests(previous_reach);
-    return all_attributes(blk.block);
+    return attribute_rows_text(blk.block);
 }
 
 template <class Build>

@@ -55,19 +55,7 @@ protected:
     // over its range, from the given surface; -1 when the surface cannot be
     // rebuilt or a point not evaluated or projected.
     double occt_gap(int32_t edge, int32_t surface) {
-        const Handle(Geom_Surface) s = occt_fixture::face_surface(block_, surface);
-        const gco_edge* e = slot_object<gco_edge>(block_.gco_data, edge, GCO_EDGE);
-        if (s.IsNull() || !e) return -1;
-        double worst = 0;
-        for (int i = 0; i < kSamples; ++i) {
-            const double t = i / (kSamples - 1.0);
-            double p[3];
-            if (eval_gco_curve(block_.gco_data, e->curvid, 1, &t, 1, p) != 0) return -1;
-            GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), s);
-            if (projection.NbPoints() == 0) return -1;
-            worst = std::max(worst, projection.LowerDistance());
-        }
-        return worst;
+        return occt_fixture::edge_surface_gap(block_, edge, surface, kSamples);
     }
     // The largest such gap of each edge of the solid (edge id, gap) over
     // both its faces' surfaces, from the solid's current topology.

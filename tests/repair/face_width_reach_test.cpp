@@ -29,36 +29,11 @@ struct ReachBlock {
     ~ReachBlock() { free_gco_block(&block); }
 };
 
-// Replaces the string of edge entry k (from point a to point b of the face)
-// by a pcurve from a to b: a straight one (degree 1) when bulge is 0, else a
-// cubic Bezier whose inner points stand bulge off the chord to its left.
+// Entry k's string replaced by a pcurve from a to b (bent by bulge), as
+// bend_planar_test_face_edge makes it.
 void bend_edge(gco_block* block, const TestPlanarFace& f, std::size_t k, const std::array<double, 2>& a,
                const std::array<double, 2>& b, double bulge) {
-    const int32_t curve = f.curves[k];
-    gco_data& slot = block->gco_data[curve];
-    auto* old = static_cast<gco_string*>(slot.entity);
-    free_string(&old);
-    const double zero[3] = {0, 0, 0};
-    gco_pcurve* made = nullptr;
-    if (bulge == 0.0) {
-        const double pts[8] = {a[0], a[1], 0, 1, b[0], b[1], 0, 1};
-        const double knots[2] = {0.0, 2.5};
-        made = create_pcurve(702, 1, 2, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
-    } else {
-        const double dx = b[0] - a[0], dy = b[1] - a[1];
-        const double nx = -dy, ny = dx;   // left of the chord, as long as it
-        const double len = std::sqrt(nx * nx + ny * ny);
-        const double ox = bulge * nx / len, oy = bulge * ny / len;
-        const double pts[16] = {a[0], a[1], 0, 1,
-                                a[0] + dx / 3 + ox, a[1] + dy / 3 + oy, 0, 1,
-                                a[0] + 2 * dx / 3 + ox, a[1] + 2 * dy / 3 + oy, 0, 1,
-                                b[0], b[1], 0, 1};
-        const double knots[6] = {0, 0, 0, 1, 1, 1};
-        made = create_pcurve(702, 3, 4, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
-    }
-    ASSERT_NE(made, nullptr);
-    slot.entity = made;
-    slot.header->entity_type = GCO_PCURVE;
+    ASSERT_TRUE(bend_planar_test_face_edge(block, f, k, a, b, bulge));
 }
 
 // A face of one loop through the points, every side a pcurve with the

@@ -138,6 +138,26 @@ inline Handle(Geom_Surface) face_surface(const gco_block& b, int32_t id) {
     return Handle(Geom_Surface)();
 }
 
+// The largest distance of edge `edge`'s curve, sampled `samples` times
+// evenly over its range (both ends included), from surface `surface`,
+// projected with Open CASCADE; -1 when the edge is missing, the surface cannot
+// be rebuilt or a point not evaluated or projected.
+inline double edge_surface_gap(const gco_block& b, int32_t edge, int32_t surface, int samples) {
+    const Handle(Geom_Surface) s = face_surface(b, surface);
+    const gco_edge* e = slot_object<gco_edge>(b.gco_data, edge, GCO_EDGE);
+    if (s.IsNull() || !e) return -1;
+    double worst = 0;
+    for (int i = 0; i < samples; ++i) {
+        const double t = i / (samples - 1.0);
+        double p[3];
+        if (eval_gco_curve(b.gco_data, e->curvid, 1, &t, 1, p) != 0) return -1;
+        GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), s);
+        if (projection.NbPoints() == 0) return -1;
+        worst = std::fmax(worst, projection.LowerDistance());
+    }
+    return worst;
+}
+
 // The largest distance of the edge curves' samples (11 per edge) from both
 // their surfaces, projected with Open CASCADE: every edge of the tables, or
 // only those in `edges` when it is given; -1 when a surface cannot be rebuilt
@@ -147,19 +167,11 @@ inline double largest_edge_gap(const gco_block& b, const gap_tables& tables, con
     for (int32_t k = 0; k < tables.edge_count; ++k) {
         const edge_gap_row& r = tables.edges[k];
         if (edges && !edges->count(r.edge)) continue;
-        const gco_edge* e = slot_object<gco_edge>(b.gco_data, r.edge, GCO_EDGE);
         for (const int32_t sid : {r.surface_a, r.surface_b}) {
             if (sid < 0) continue;
-            const Handle(Geom_Surface) surface = face_surface(b, sid);
-            if (surface.IsNull()) return -1;
-            for (int i = 0; i <= 10; ++i) {
-                const double t = i / 10.0;
-                double p[3];
-                if (eval_gco_curve(b.gco_data, e->curvid, 1, &t, 1, p) != 0) return -1;
-                GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
-                if (projection.NbPoints() == 0) return -1;
-                worst = std::fmax(worst, projection.LowerDistance());
-            }
+            const double gap = edge_surface_gap(b, r.edge, sid, 11);
+            if (gap < 0) return -1;
+            worst = std::fmax(worst, gap);
         }
     }
     return worst;

@@ -59,8 +59,8 @@ PcurveBossPlate append_pcurve_boss_plate(gco_block* block, double p, double t, d
     // Vertices: 0-3 bottom corners, 4-7 top corners (counter-clockwise from
     // above, from (-p, -p)), 8 where the boss meets the plate, 9 on the boss
     // top's rim; 8 and 9 at angle 0.
-    const std::vector<GapPoint> v = {{-p, -p, 0}, {p, -p, 0}, {p, p, 0}, {-p, p, 0}, {-p, -p, t},
-                                     {p, -p, t},  {p, p, t},  {-p, p, t}, {b, 0, t},  {b, 0, t + h}};
+    std::vector<GapPoint> v = square_plate_corners(p, t);
+    v.insert(v.end(), {{b, 0, t}, {b, 0, t + h}});
     auto line = [&](int i, int j) { return GapEdge{append_gap_line(block, v[i], v[j]), i, j}; };
     // The foot circle as a B-spline curve lifted off the plate.
     gco_conic* foot = make_test_arc({0, 0, t}, {1, 0, 0}, {0, 1, 0}, b, 0, 2 * kPi);
@@ -72,30 +72,17 @@ PcurveBossPlate append_pcurve_boss_plate(gco_block* block, double p, double t, d
     free_conic(&foot);
     lifted->origin[2] += lift;
     const int32_t foot_curve = append_test_entity(block, GCO_PCURVE, lifted);
-    std::vector<GapEdge> e = {line(0, 1), line(1, 2), line(2, 3), line(3, 0),   // 1-4 bottom
-                              line(4, 5), line(5, 6), line(6, 7), line(7, 4),   // 5-8 top
-                              line(0, 4), line(1, 5), line(2, 6), line(3, 7),   // 9-12 uprights
-                              GapEdge{foot_curve, 8, 8},                         // 13 the boss's foot
-                              GapEdge{append_gap_arc(block, {0, 0, t + h}, {1, 0, 0}, {0, 1, 0}, b, 0, 2 * kPi), 9, 9},
-                              line(8, 9)};                                       // 15 the boss side's seam
-    const int32_t bottom = append_gap_plane(block, {0, 0, 0}, {0, 1, 0}, {1, 0, 0});
-    const int32_t top = append_gap_plane(block, {0, 0, t}, {1, 0, 0}, {0, 1, 0});
-    const int32_t front = append_gap_plane(block, {0, -p, 0}, {1, 0, 0}, {0, 0, 1});
-    const int32_t right = append_gap_plane(block, {p, 0, 0}, {0, 1, 0}, {0, 0, 1});
-    const int32_t back = append_gap_plane(block, {0, p, 0}, {0, 0, 1}, {1, 0, 0});
-    const int32_t left = append_gap_plane(block, {-p, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    std::vector<GapEdge> e = append_square_plate_edges(block, v);  // 1-12
+    e.push_back(GapEdge{foot_curve, 8, 8});                         // 13 the boss's foot
+    e.push_back(GapEdge{append_gap_arc(block, {0, 0, t + h}, {1, 0, 0}, {0, 1, 0}, b, 0, 2 * kPi), 9, 9});
+    e.push_back(line(8, 9));                                        // 15 the boss side's seam
+    std::vector<LoopFace> faces = append_square_plate_faces(block, p, t, {-13});
+    const int32_t top = faces[1].surface;
     const int32_t side = append_test_entity(
         block, GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {b, 0, t}, {b, 0, t + h}, 0, 2 * kPi));
     const int32_t cap = append_gap_plane(block, {0, 0, t + h}, {1, 0, 0}, {0, 1, 0});
     // Loops run counter-clockwise seen from outside the material.
-    const std::vector<LoopFace> faces = {{bottom, {{-4, -3, -2, -1}}},
-                                         {top, {{5, 6, 7, 8}, {-13}}},
-                                         {front, {{1, 10, -5, -9}}},
-                                         {right, {{2, 11, -6, -10}}},
-                                         {back, {{3, 12, -7, -11}}},
-                                         {left, {{4, 9, -8, -12}}},
-                                         {side, {{13, 15, -14, -15}}},
-                                         {cap, {{14}}}};
+    faces.insert(faces.end(), {{side, {{13, 15, -14, -15}}}, {cap, {{14}}}});
     PcurveBossPlate out;
     out.solid = append_loop_solid(block, v, e, faces);
     out.circle_edge = out.solid.edges[12];

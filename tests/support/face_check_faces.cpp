@@ -1,6 +1,9 @@
 // Planar test faces for the face checks (see face_check_faces.h).
 #include "support/face_check_faces.h"
 
+#include <cmath>
+
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
@@ -55,4 +58,30 @@ TestPlanarFace append_planar_test_face(gco_block* block, const std::vector<std::
         free_vertex(&holder);
     }
     return out;
+}
+
+bool bend_planar_test_face_edge(gco_block* block, const TestPlanarFace& f, std::size_t k,
+                                const std::array<double, 2>& a, const std::array<double, 2>& b, double bulge) {
+    gco_data& slot = block->gco_data[f.curves[k]];
+    auto* old = static_cast<gco_string*>(slot.entity);
+    free_string(&old);
+    const double zero[3] = {0, 0, 0};
+    gco_pcurve* made = nullptr;
+    if (bulge == 0.0) {
+        const double pts[8] = {a[0], a[1], 0, 1, b[0], b[1], 0, 1};
+        const double knots[2] = {0.0, 2.5};
+        made = create_pcurve(702, 1, 2, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
+    } else {
+        const double dx = b[0] - a[0], dy = b[1] - a[1];
+        const double len = std::sqrt(dx * dx + dy * dy);
+        const double ox = -bulge * dy / len, oy = bulge * dx / len;
+        const double pts[16] = {a[0], a[1], 0, 1, a[0] + dx / 3 + ox, a[1] + dy / 3 + oy, 0, 1,
+                                a[0] + 2 * dx / 3 + ox, a[1] + 2 * dy / 3 + oy, 0, 1, b[0], b[1], 0, 1};
+        const double knots[6] = {0, 0, 0, 1, 1, 1};
+        made = create_pcurve(702, 3, 4, pts, knots, zero, 0, nullptr, 0, 0, 0, 0, 0);
+    }
+    if (!made) return false;
+    slot.entity = made;
+    slot.header->entity_type = GCO_PCURVE;
+    return true;
 }

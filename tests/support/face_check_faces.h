@@ -8,6 +8,7 @@
 #define KW_TESTS_SUPPORT_FACE_CHECK_FACES_H
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,5 +25,13 @@ struct TestPlanarFace {
 // Appends the face; uv_curves 0 leaves the face without (u, v) curves.
 TestPlanarFace append_planar_test_face(gco_block* block, const std::vector<std::array<double, 2>>& points,
                                        const std::vector<std::vector<int>>& loops, bool uv_curves = true);
+
+// Replaces the string of the face's edge entry k (from point a to point b of
+// the face) by a polynomial pcurve from a to b: a straight one (degree 1,
+// range 0 to 2.5) when bulge is 0, else a cubic Bezier whose inner points
+// stand bulge off the chord to its left. False when the pcurve could not be
+// made.
+bool bend_planar_test_face_edge(gco_block* block, const TestPlanarFace& f, std::size_t k,
+                                const std::array<double, 2>& a, const std::array<double, 2>& b, double bulge);
 
 #endif

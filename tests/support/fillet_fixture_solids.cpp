@@ -99,31 +99,47 @@ TestSolid append_loop_solid(gco_block* block, const std::vector<GapPoint>& point
     return out;
 }
 
-FixtureSolid append_boss_plate(gco_block* block, double p, double t, double b, double h, double rf) {
-    ensure_slot_zero(block);
-    // Vertices: 0-3 bottom corners, 4-7 top corners (counter-clockwise from
-    // above, from (-p, -p)), 8 where the ring meets the plate, 9 where it
-    // meets the boss, 10 on the boss top's rim; 8 to 10 at angle 0.
-    const std::vector<GapPoint> v = {{-p, -p, 0}, {p, -p, 0}, {p, p, 0}, {-p, p, 0},
-                                     {-p, -p, t}, {p, -p, t}, {p, p, t}, {-p, p, t},
-                                     {b + rf, 0, t}, {b, 0, t + rf}, {b, 0, t + h}};
-    auto line = [&](int i, int j) { return GapEdge{append_gap_line(block, v[i], v[j]), i, j}; };
-    auto circle = [&](double radius, double z, int k) {
-        return GapEdge{append_gap_arc(block, {0, 0, z}, {1, 0, 0}, {0, 1, 0}, radius, 0, 2 * kPi), k, k};
-    };
-    std::vector<GapEdge> e = {line(0, 1), line(1, 2), line(2, 3), line(3, 0),           // 1-4 bottom
-                              line(4, 5), line(5, 6), line(6, 7), line(7, 4),           // 5-8 top
-                              line(0, 4), line(1, 5), line(2, 6), line(3, 7),           // 9-12 uprights
-                              circle(b + rf, t, 8), circle(b, t + rf, 9), circle(b, t + h, 10)};  // 13-15
-    // 16: the ring's seam, a quarter arc from the boss down to the plate.
-    e.push_back({append_gap_arc(block, {b + rf, 0, t + rf}, {1, 0, 0}, {0, 0, 1}, rf, kPi, 1.5 * kPi), 9, 8});
-    e.push_back(line(9, 10));  // 17: the boss side's seam
+std::vector<GapPoint> square_plate_corners(double p, double t) {
+    return {{-p, -p, 0}, {p, -p, 0}, {p, p, 0}, {-p, p, 0}, {-p, -p, t}, {p, -p, t}, {p, p, t}, {-p, p, t}};
+}
+
+std::vector<GapEdge> append_square_plate_edges(gco_block* block, const std::vector<GapPoint>& points) {
+    auto line = [&](int i, int j) { return GapEdge{append_gap_line(block, points[i], points[j]), i, j}; };
+    return {line(0, 1), line(1, 2), line(2, 3), line(3, 0),   // 1-4 bottom
+            line(4, 5), line(5, 6), line(6, 7), line(7, 4),   // 5-8 top
+            line(0, 4), line(1, 5), line(2, 6), line(3, 7)};  // 9-12 uprights
+}
+
+std::vector<LoopFace> append_square_plate_faces(gco_block* block, double p, double t, const std::vector<int>& hole) {
     const int32_t bottom = append_gap_plane(block, {0, 0, 0}, {0, 1, 0}, {1, 0, 0});
     const int32_t top = append_gap_plane(block, {0, 0, t}, {1, 0, 0}, {0, 1, 0});
     const int32_t front = append_gap_plane(block, {0, -p, 0}, {1, 0, 0}, {0, 0, 1});
     const int32_t right = append_gap_plane(block, {p, 0, 0}, {0, 1, 0}, {0, 0, 1});
     const int32_t back = append_gap_plane(block, {0, p, 0}, {0, 0, 1}, {1, 0, 0});
     const int32_t left = append_gap_plane(block, {-p, 0, 0}, {0, 0, 1}, {0, 1, 0});
+    return {{bottom, {{-4, -3, -2, -1}}},   {top, {{5, 6, 7, 8}, hole}},      {front, {{1, 10, -5, -9}}},
+            {right, {{2, 11, -6, -10}}}, {back, {{3, 12, -7, -11}}}, {left, {{4, 9, -8, -12}}}};
+}
+
+FixtureSolid append_boss_plate(gco_block* block, double p, double t, double b, double h, double rf) {
+    ensure_slot_zero(block);
+    // Vertices: 0-3 bottom corners, 4-7 top corners (counter-clockwise from
+    // above, from (-p, -p)), 8 where the ring meets the plate, 9 where it
+    // meets the boss, 10 on the boss top's rim; 8 to 10 at angle 0.
+    std::vector<GapPoint> v = square_plate_corners(p, t);
+    v.insert(v.end(), {{b + rf, 0, t}, {b, 0, t + rf}, {b, 0, t + h}});
+    auto line = [&](int i, int j) { return GapEdge{append_gap_line(block, v[i], v[j]), i, j}; };
+    auto circle = [&](double radius, double z, int k) {
+        return GapEdge{append_gap_arc(block, {0, 0, z}, {1, 0, 0}, {0, 1, 0}, radius, 0, 2 * kPi), k, k};
+    };
+    std::vector<GapEdge> e = append_square_plate_edges(block, v);  // 1-12
+    e.push_back(circle(b + rf, t, 8));                              // 13-15
+    e.push_back(circle(b, t + rf, 9));
+    e.push_back(circle(b, t + h, 10));
+    // 16: the ring's seam, a quarter arc from the boss down to the plate.
+    e.push_back({append_gap_arc(block, {b + rf, 0, t + rf}, {1, 0, 0}, {0, 0, 1}, rf, kPi, 1.5 * kPi), 9, 8});
+    e.push_back(line(9, 10));  // 17: the boss side's seam
+    std::vector<LoopFace> faces = append_square_plate_faces(block, p, t, {-13});
     const int32_t ring = append_test_entity(
         block, GCO_SREVOLUTION,
         make_arc_srev({0, 0, 0}, {0, 0, 1}, make_test_arc({b + rf, 0, t + rf}, {1, 0, 0}, {0, 0, 1}, rf, kPi, 1.5 * kPi),
@@ -132,15 +148,7 @@ FixtureSolid append_boss_plate(gco_block* block, double p, double t, double b, d
         block, GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 1}, {b, 0, t + rf}, {b, 0, t + h}, 0, 2 * kPi));
     const int32_t cap = append_gap_plane(block, {0, 0, t + h}, {1, 0, 0}, {0, 1, 0});
     // Loops run counter-clockwise seen from outside the material.
-    const std::vector<LoopFace> faces = {{bottom, {{-4, -3, -2, -1}}},
-                                         {top, {{5, 6, 7, 8}, {-13}}},
-                                         {front, {{1, 10, -5, -9}}},
-                                         {right, {{2, 11, -6, -10}}},
-                                         {back, {{3, 12, -7, -11}}},
-                                         {left, {{4, 9, -8, -12}}},
-                                         {ring, {{13, -16, -14, 16}}},
-                                         {side, {{14, 17, -15, -17}}},
-                                         {cap, {{15}}}};
+    faces.insert(faces.end(), {{ring, {{13, -16, -14, 16}}}, {side, {{14, 17, -15, -17}}}, {cap, {{15}}}});
     FixtureSolid out;
     out.solid = append_loop_solid(block, v, e, faces);
     out.tangent_edges = edge_ids(out.solid, {13, 14});

@@ -32,6 +32,19 @@ struct LoopFace {
 TestSolid append_loop_solid(gco_block* block, const std::vector<GapPoint>& points, const std::vector<GapEdge>& edges,
                             const std::vector<LoopFace>& faces);
 
+// The square plate [-p, p] x [-p, p] x [0, t] that the boss plates stand
+// on, for append_loop_solid. Its corners are points 0-3 at the bottom and 4-7
+// at the top, counter-clockwise from above from (-p, -p); its edges 1-4 run
+// round the bottom, 5-8 round the top, 9-12 up the corners 0-3; its faces are
+// bottom, top (with the inner loop `hole` from the solid's own edges), front
+// (y = -p), right, back and left, each loop counter-clockwise seen from
+// outside the material.
+std::vector<GapPoint> square_plate_corners(double p, double t);
+// Appends the twelve lines over the plate's corners (points 0-7).
+std::vector<GapEdge> append_square_plate_edges(gco_block* block, const std::vector<GapPoint>& points);
+// Appends the six planes and hands out the faces on them.
+std::vector<LoopFace> append_square_plate_faces(gco_block* block, double p, double t, const std::vector<int>& hole);
+
 // A square plate [-p, p] x [-p, p] x [0, t] with a cylinder boss of radius b
 // about the z axis up to z = t + h, joined to the plate's top by a concave
 // fillet ring of radius rf (h > rf). The ring and the boss side are surfaces

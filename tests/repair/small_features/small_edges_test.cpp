@@ -24,7 +24,23 @@ namespace {
 
 constexpr double kX = 0.01;   // the fix tolerance of these tests
 
-class SliverFaces : public SmallFeatureRig {};
+class SliverFaces : public SmallFeatureRig {
+protected:
+    // The unit cube with edge 0-1 doubled by a second edge (edge 13)
+    // bulging 0.002 out: the thin face (face 6) runs 0 -> 1 along the cube's
+    // edge (shared with the bottom) and back along the second (shared with
+    // the y = 0 face).
+    void build_cube_with_doubled_edge() {
+        std::vector<PolyEdge> edges = unit_cube_edges();
+        edges.push_back({1, 0, {{0.5, -0.002, 0.0}}});
+        std::vector<std::vector<int>> loops;
+        for (const std::vector<int>& corners : unit_cube_face_corners())
+            loops.push_back(poly_loop(
+                edges, corners, corners == std::vector<int>{0, 1, 5, 4} ? std::vector<int>{0} : std::vector<int>{12}));
+        loops.push_back({1, 13});
+        solid_ = append_test_polyhedron(&block_, unit_cube_corners(), edges, loops);
+    }
+};
 
 double gap(const double a[3], const double b[3]) {
     return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]));
@@ -177,17 +193,7 @@ TEST_F(SliverFaces, AThinFaceWithShortEdgesAtItsCornerLosesThemFirst) {
 }
 
 TEST_F(SliverFaces, ATwoEdgeFaceOfLongEdgesIsCollapsedIntoTheNeighbourOfItsFirstEdge) {
-    // The unit cube with edge 0-1 doubled by a second edge bulging 0.002
-    // out: the thin face runs 0 -> 1 along the cube's edge (shared with the
-    // bottom) and back along the second (shared with the y = 0 face).
-    std::vector<PolyEdge> edges = unit_cube_edges();
-    edges.push_back({1, 0, {{0.5, -0.002, 0.0}}});
-    std::vector<std::vector<int>> loops;
-    for (const std::vector<int>& corners : unit_cube_face_corners())
-        loops.push_back(poly_loop(edges, corners,
-                                  corners == std::vector<int>{0, 1, 5, 4} ? std::vector<int>{0} : std::vector<int>{12}));
-    loops.push_back({1, 13});
-    solid_ = append_test_polyhedron(&block_, unit_cube_corners(), edges, loops);
+    build_cube_with_doubled_edge();
     expect_sound();
     const int32_t thin = solid_.faces[6], bottom = solid_.faces[0];
     const int32_t cube_edge = solid_.edges[0], second = solid_.edges[12];
@@ -208,14 +214,7 @@ TEST_F(SliverFaces, ATwoEdgeFaceOfLongEdgesIsCollapsedIntoTheNeighbourOfItsFirst
 }
 
 TEST_F(SliverFaces, ALoopOfNullUsesOnlyGoesAsAFaceOfShortEdges) {
-    std::vector<PolyEdge> edges = unit_cube_edges();
-    edges.push_back({1, 0, {{0.5, -0.002, 0.0}}});
-    std::vector<std::vector<int>> loops;
-    for (const std::vector<int>& corners : unit_cube_face_corners())
-        loops.push_back(poly_loop(edges, corners,
-                                  corners == std::vector<int>{0, 1, 5, 4} ? std::vector<int>{0} : std::vector<int>{12}));
-    loops.push_back({1, 13});
-    solid_ = append_test_polyhedron(&block_, unit_cube_corners(), edges, loops);
+    build_cube_with_doubled_edge();
     // Every use of the thin face becomes a null use; its edges forget it.
     const int32_t thin = solid_.faces[6];
     gco_face* f = get<gco_face>(thin);
