@@ -1,6 +1,7 @@
-// The Open CASCADE side of the benchmarks that heal our solids beside
-// ShapeFix_Shape: one of our B-rep solids built as an Open CASCADE solid (the
-// caller rebuilds its edge curves and face surfaces), the healing, and the
+// The Open CASCADE side of the benchmarks that heal our solids beside Open
+// CASCADE's fixes: one of our B-rep solids built as Open CASCADE faces or an
+// Open CASCADE solid (the caller rebuilds its edge curves and face
+// surfaces), ShapeFix_Shape, and the
 // largest edge gap measured the same way on the Open CASCADE shape and on
 // ours.
 #ifndef KW_BENCH_OCCT_GCO_SOLID_H
@@ -37,18 +38,21 @@
 #include "gco/objects/topology.h"
 #include "geometry/curve_dispatch.h"
 
-// The solid whose vertex, edge and face slots are listed (vertices, edges,
-// faces of b) as an Open CASCADE solid: one vertex and one edge per GCO
-// vertex and edge, shared by the faces; each face on its surface with its
-// loops as wires. No parameter curves: the healing makes them. curve(b, id,
-// &curve, &t0, &t1) gives an edge curve over the range of its ends and
-// surface(b, id) a face surface (null when it cannot). *mismatch grows to
-// the largest distance between the two sides' edge curves, sampled at 11
-// fractions of their ranges. False when a slot is not of its kind, a curve
-// or surface cannot be rebuilt, or a face uses an edge not listed.
+// The faces of the solid whose vertex, edge and face slots are listed
+// (vertices, edges, faces of b) as Open CASCADE faces (*out_faces, in face
+// order, each turned as its face) with their edges (*out_edges, by our edge
+// id): one vertex and one edge per GCO vertex and edge, shared by the faces;
+// each face on its surface with its loops as wires. No parameter curves: the
+// healing makes them. curve(b, id, &curve, &t0, &t1) gives an edge curve
+// over the range of its ends and surface(b, id) a face surface (null when it
+// cannot). *mismatch grows to the largest distance between the two sides'
+// edge curves, sampled at 11 fractions of their ranges. False when a slot is
+// not of its kind, a curve or surface cannot be rebuilt, or a face uses an
+// edge not listed.
 template <class Curve, class Surface>
-bool occt_gco_solid(const gco_block& b, const std::vector<int32_t>& vertices, const std::vector<int32_t>& edges,
-                    const std::vector<int32_t>& faces, Curve curve, Surface surface, TopoDS_Shape* out,
+bool occt_gco_faces(const gco_block& b, const std::vector<int32_t>& vertices, const std::vector<int32_t>& edges,
+                    const std::vector<int32_t>& faces, Curve curve, Surface surface,
+                    std::vector<TopoDS_Face>* out_faces, std::map<int32_t, TopoDS_Edge>* out_edges,
                     double* mismatch) {
     BRep_Builder builder;
     std::map<int32_t, TopoDS_Vertex> V;
@@ -59,7 +63,7 @@ bool occt_gco_solid(const gco_block& b, const std::vector<int32_t>& vertices, co
         builder.MakeVertex(made, gp_Pnt(v->org[0], v->org[1], v->org[2]), 1e-7);
         V[id] = made;
     }
-    std::map<int32_t, TopoDS_Edge> E;
+    std::map<int32_t, TopoDS_Edge>& E = *out_edges;
     for (int32_t id : edges) {
         const gco_edge* e = slot_object<gco_edge>(b.gco_data, id, GCO_EDGE);
         if (e == nullptr || !V.count(e->vertid[0]) || !V.count(e->vertid[1])) return false;
@@ -79,8 +83,6 @@ bool occt_gco_solid(const gco_block& b, const std::vector<int32_t>& vertices, co
         builder.Range(made, t0, t1);
         E[id] = made;
     }
-    TopoDS_Shell shell;
-    builder.MakeShell(shell);
     for (int32_t id : faces) {
         const gco_face* f = slot_object<gco_face>(b.gco_data, id, GCO_FACE);
         if (f == nullptr) return false;
@@ -100,8 +102,23 @@ bool occt_gco_solid(const gco_block& b, const std::vector<int32_t>& vertices, co
             W.Closed(Standard_True);
             builder.Add(F, W);
         }
-        builder.Add(shell, f->dirn < 0 ? F.Reversed() : F);
+        out_faces->push_back(TopoDS::Face(f->dirn < 0 ? F.Reversed() : F));
     }
+    return true;
+}
+
+// The same solid as one Open CASCADE solid of one shell of those faces.
+template <class Curve, class Surface>
+bool occt_gco_solid(const gco_block& b, const std::vector<int32_t>& vertices, const std::vector<int32_t>& edges,
+                    const std::vector<int32_t>& faces, Curve curve, Surface surface, TopoDS_Shape* out,
+                    double* mismatch) {
+    std::vector<TopoDS_Face> F;
+    std::map<int32_t, TopoDS_Edge> E;
+    if (!occt_gco_faces(b, vertices, edges, faces, curve, surface, &F, &E, mismatch)) return false;
+    BRep_Builder builder;
+    TopoDS_Shell shell;
+    builder.MakeShell(shell);
+    for (const TopoDS_Face& face : F) builder.Add(shell, face);
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
     builder.Add(solid, shell);
