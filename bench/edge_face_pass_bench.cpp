@@ -70,6 +70,7 @@
 #include "repair/fixups/edge_pass.h"
 #include "repair/gap_rows.h"
 #include "repair/occt_fixture_surfaces.h"
+#include "occt_gco_solid.h"
 #include "support/brep_test_solids.h"
 #include "support/edge_face_fix_solids.h"
 #include "support/edge_face_passes.h"
@@ -217,16 +218,8 @@ bool occt_curve(const gco_block& b, int32_t id, Handle(Geom_Curve)* curve, doubl
         *t1 = c->end_angle;
         return true;
     }
-    if (type == GCO_STRING) {
-        const gco_string* s = static_cast<const gco_string*>(b.gco_data[id].entity);
-        if (s->num_sections != 1 || s->sections[0].num_points != 2) return false;
-        const double* P = s->sections[0].points;
-        const gp_Vec d(P[3] - P[0], P[4] - P[1], P[5] - P[2]);
-        *curve = new Geom_Line(gp_Pnt(P[0], P[1], P[2]), gp_Dir(d));
-        *t0 = 0;
-        *t1 = d.Magnitude();
-        return true;
-    }
+    if (type == GCO_STRING)
+        return occt_string_line(static_cast<const gco_string*>(b.gco_data[id].entity), curve, t0, t1);
     if (type == GCO_PCURVE) {
         const gco_pcurve* c = static_cast<const gco_pcurve*>(b.gco_data[id].entity);
         *curve = occt_bspline_curve(c);
@@ -243,57 +236,11 @@ struct OcctSolid {
     std::map<int32_t, TopoDS_Edge> edges;
 };
 
-// The solid's faces as Open CASCADE faces: one vertex and one edge per GCO
-// vertex and edge, shared by the faces; each face on its surface with its
-// loops as wires. No parameter curves: the wire fix adds them.
+// The solid's faces as Open CASCADE faces (occt_gco_solid.h) on our edge
+// curves and surfaces rebuilt. No parameter curves: the wire fix adds them.
 bool occt_solid(const Solid& s, OcctSolid* out, double* curve_mismatch) {
-    const gco_block& b = s.block;
-    BRep_Builder builder;
-    std::map<int32_t, TopoDS_Vertex> vertices;
-    for (int32_t id : s.solid.vertices) {
-        const gco_vertex* v = slot_object<gco_vertex>(b.gco_data, id, GCO_VERTEX);
-        TopoDS_Vertex V;
-        builder.MakeVertex(V, gp_Pnt(v->org[0], v->org[1], v->org[2]), kPrecision);
-        vertices[id] = V;
-    }
-    for (int32_t id : s.solid.edges) {
-        const gco_edge* e = slot_object<gco_edge>(b.gco_data, id, GCO_EDGE);
-        Handle(Geom_Curve) c;
-        double t0 = 0, t1 = 0;
-        if (!occt_curve(b, e->curvid, &c, &t0, &t1)) return false;
-        for (int i = 0; i <= 10; ++i) {
-            const double t = i / 10.0;
-            double p[3];
-            if (eval_gco_curve(b.gco_data, e->curvid, 1, &t, 1, p) != 0) return false;
-            *curve_mismatch = std::max(*curve_mismatch, c->Value(t0 + t * (t1 - t0)).Distance(gp_Pnt(p[0], p[1], p[2])));
-        }
-        TopoDS_Edge E;
-        builder.MakeEdge(E, c, kPrecision);
-        builder.Add(E, vertices[e->vertid[0]].Oriented(TopAbs_FORWARD));
-        builder.Add(E, vertices[e->vertid[1]].Oriented(TopAbs_REVERSED));
-        builder.Range(E, t0, t1);
-        out->edges[id] = E;
-    }
-    for (int32_t id : s.solid.faces) {
-        const gco_face* f = slot_object<gco_face>(b.gco_data, id, GCO_FACE);
-        const Handle(Geom_Surface) surface = occt_fixture::face_surface(b, f->surfid);
-        if (surface.IsNull()) return false;
-        TopoDS_Face F;
-        builder.MakeFace(F, surface, kPrecision);
-        int at = 0;
-        for (int l = 0; l < f->ndom; ++l) {
-            TopoDS_Wire W;
-            builder.MakeWire(W);
-            for (int k = 0; k < f->nedges[l]; ++k, ++at) {
-                const TopoDS_Edge& E = out->edges[f->edgeptr[at]];
-                builder.Add(W, f->direction[at] > 0 ? E : TopoDS::Edge(E.Reversed()));
-            }
-            W.Closed(Standard_True);
-            builder.Add(F, W);
-        }
-        out->faces.push_back(TopoDS::Face(f->dirn < 0 ? F.Reversed() : F));
-    }
-    return true;
+    return occt_gco_faces(s.block, s.solid.vertices, s.solid.edges, s.solid.faces, occt_curve,
+                          occt_fixture::face_surface, &out->faces, &out->edges, curve_mismatch);
 }
 
 // The wire and edge fixes of one solid's faces: the edges whose tolerance

@@ -88,6 +88,7 @@
 #include "repair/occt_fixture_surfaces.h"
 #include "repair/solid_tolerances.h"
 #include "bench_model_files.h"
+#include "occt_gco_solid.h"
 #include "support/catia_perturbed_solids.h"
 
 namespace {
@@ -263,118 +264,17 @@ bool occt_curve(const gco_block& b, int32_t id, Handle(Geom_Curve)* curve, doubl
         }
         return true;
     }
-    if (type == GCO_STRING) {
-        const gco_string* s = static_cast<const gco_string*>(b.gco_data[id].entity);
-        if (s->num_sections != 1 || s->sections[0].num_points != 2) return false;
-        const double* P = s->sections[0].points;
-        const gp_Vec d(P[3] - P[0], P[4] - P[1], P[5] - P[2]);
-        if (d.Magnitude() <= 0) return false;
-        *curve = new Geom_Line(gp_Pnt(P[0], P[1], P[2]), gp_Dir(d));
-        *t0 = 0;
-        *t1 = d.Magnitude();
-        return true;
-    }
+    if (type == GCO_STRING)
+        return occt_string_line(static_cast<const gco_string*>(b.gco_data[id].entity), curve, t0, t1);
     return false;
 }
 
-// The solid of block b (slot 0) as an Open CASCADE solid: one vertex and
-// one edge per GCO vertex and edge, shared by the faces; each face on its
-// surface with its loops as wires. No parameter curves: the healing makes
-// them. *mismatch grows to the largest distance between the two sides'
-// edge curve samples.
+// The solid of block b (slot 0) as an Open CASCADE solid (occt_gco_solid.h)
+// on our edge curves and surfaces rebuilt.
 bool occt_solid(gco_block* b, TopoDS_Shape* out, double* mismatch) {
     Topology t;
     if (!solid_topology(b, &t)) return false;
-    BRep_Builder builder;
-    std::map<int32_t, TopoDS_Vertex> vertices;
-    for (int32_t id : t.vertices) {
-        const gco_vertex* v = slot_object<gco_vertex>(b->gco_data, id, GCO_VERTEX);
-        if (v == nullptr) return false;
-        TopoDS_Vertex V;
-        builder.MakeVertex(V, gp_Pnt(v->org[0], v->org[1], v->org[2]), 1e-7);
-        vertices[id] = V;
-    }
-    std::map<int32_t, TopoDS_Edge> edges;
-    for (int32_t id : t.edges) {
-        const gco_edge* e = slot_object<gco_edge>(b->gco_data, id, GCO_EDGE);
-        if (e == nullptr || !vertices.count(e->vertid[0]) || !vertices.count(e->vertid[1])) return false;
-        Handle(Geom_Curve) c;
-        double t0 = 0, t1 = 0;
-        if (!occt_curve(*b, e->curvid, &c, &t0, &t1)) return false;
-        // Both sides sampled at fractions of their ranges.
-        for (int i = 0; i <= 10; ++i) {
-            const double ours = i / 10.0;
-            double p[3];
-            if (eval_gco_curve(b->gco_data, e->curvid, 1, &ours, 1, p) != 0) return false;
-            *mismatch = std::max(*mismatch, c->Value(t0 + (t1 - t0) * i / 10.0).Distance(gp_Pnt(p[0], p[1], p[2])));
-        }
-        TopoDS_Edge E;
-        builder.MakeEdge(E, c, 1e-7);
-        builder.Add(E, vertices[e->vertid[0]].Oriented(TopAbs_FORWARD));
-        builder.Add(E, vertices[e->vertid[1]].Oriented(TopAbs_REVERSED));
-        builder.Range(E, t0, t1);
-        edges[id] = E;
-    }
-    TopoDS_Shell shell;
-    builder.MakeShell(shell);
-    for (int32_t id : t.faces) {
-        const gco_face* f = slot_object<gco_face>(b->gco_data, id, GCO_FACE);
-        const Handle(Geom_Surface) surface = occt_fixture::face_surface(*b, f->surfid);
-        if (surface.IsNull()) return false;
-        TopoDS_Face F;
-        builder.MakeFace(F, surface, 1e-7);
-        int at = 0;
-        for (int l = 0; l < f->ndom; ++l) {
-            TopoDS_Wire W;
-            builder.MakeWire(W);
-            for (int k = 0; k < f->nedges[l]; ++k, ++at) {
-                if (!edges.count(f->edgeptr[at])) return false;
-                const TopoDS_Edge& E = edges[f->edgeptr[at]];
-                builder.Add(W, f->direction[at] > 0 ? E : TopoDS::Edge(E.Reversed()));
-            }
-            W.Closed(Standard_True);
-            builder.Add(F, W);
-        }
-        builder.Add(shell, f->dirn < 0 ? F.Reversed() : F);
-    }
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    *out = solid;
-    return true;
-}
-
-TopoDS_Shape occt_heal(const TopoDS_Shape& shape) {
-    ShapeFix_Shape fix(shape);
-    fix.SetPrecision(1e-7);
-    fix.SetMaxTolerance(kHealTol);
-    fix.Perform();
-    return fix.Shape();
-}
-
-// The largest distance of an edge curve (11 samples) from the surfaces of
-// its faces, and the largest edge tolerance.
-double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
-    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces_of);
-    double worst = 0;
-    for (int i = 1; i <= faces_of.Extent(); ++i) {
-        const TopoDS_Edge& E = TopoDS::Edge(faces_of.FindKey(i));
-        *tolerance = std::max(*tolerance, BRep_Tool::Tolerance(E));
-        if (BRep_Tool::Degenerated(E)) continue;
-        double t0 = 0, t1 = 0;
-        const Handle(Geom_Curve) c = BRep_Tool::Curve(E, t0, t1);
-        if (c.IsNull()) continue;
-        for (TopTools_ListIteratorOfListOfShape it(faces_of.FindFromIndex(i)); it.More(); it.Next()) {
-            const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(it.Value()));
-            for (int k = 0; k <= 10; ++k) {
-                GeomAPI_ProjectPointOnSurf projection(c->Value(t0 + (t1 - t0) * k / 10.0), surface);
-                if (projection.NbPoints() == 0) return 1e9;
-                worst = std::max(worst, projection.LowerDistance());
-            }
-        }
-    }
-    return worst;
+    return occt_gco_solid(*b, t.vertices, t.edges, t.faces, occt_curve, occt_fixture::face_surface, out, mismatch);
 }
 
 // The same measure on our solid, sampled with our evaluator, on its
@@ -384,25 +284,7 @@ double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
 double our_projected_gap(gco_block* b) {
     Topology t;
     if (!solid_topology(b, &t)) return -1;
-    double worst = 0;
-    for (int32_t id : t.edges) {
-        const gco_edge* e = slot_object<gco_edge>(b->gco_data, id, GCO_EDGE);
-        for (int f = 0; f < e->nface; ++f) {
-            const gco_face* face = slot_object<gco_face>(b->gco_data, e->faceid[f], GCO_FACE);
-            if (face == nullptr) return -1;
-            const Handle(Geom_Surface) surface = occt_fixture::face_surface(*b, face->surfid);
-            if (surface.IsNull()) return -1;
-            for (int i = 0; i <= 10; ++i) {
-                const double s = i / 10.0;
-                double p[3];
-                if (eval_gco_curve(b->gco_data, e->curvid, 1, &s, 1, p) != 0) return -1;
-                GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
-                if (projection.NbPoints() == 0) return -1;
-                worst = std::max(worst, projection.LowerDistance());
-            }
-        }
-    }
-    return worst;
+    return our_edges_projected_gap(*b, t.edges, occt_fixture::face_surface);
 }
 
 const std::vector<TopoDS_Shape>& occt_originals() {
@@ -506,7 +388,7 @@ bool checked() {
         int occt_valid = 0;
         for (const TopoDS_Shape& s : shapes) {
             occt_before = std::max(occt_before, occt_largest_gap(s, &tol_before));
-            const TopoDS_Shape healed = occt_heal(s);
+            const TopoDS_Shape healed = occt_shape_fix(s, kHealTol);
             if (BRepCheck_Analyzer(healed).IsValid()) ++occt_valid;
             occt_after = std::max(occt_after, occt_largest_gap(healed, &tol_after));
         }
@@ -564,7 +446,7 @@ void BM_OcctShapeFixShape(benchmark::State& state) {
         std::vector<TopoDS_Shape> copies;
         for (const TopoDS_Shape& s : occt_originals()) copies.push_back(BRepBuilderAPI_Copy(s).Shape());
         state.ResumeTiming();
-        for (const TopoDS_Shape& s : copies) benchmark::DoNotOptimize(occt_heal(s));
+        for (const TopoDS_Shape& s : copies) benchmark::DoNotOptimize(occt_shape_fix(s, kHealTol));
     }
     state.SetItemsProcessed(state.iterations() * kSolids);
 }

@@ -75,6 +75,7 @@
 #include "repair/constraints/plane_solver.h"
 #include "repair/constraints/srev_solver.h"
 #include "repair/gap_rows.h"
+#include "occt_gco_solid.h"
 #include "support/brep_test_solids.h"
 #include "support/fillet_fixture_solids.h"
 
@@ -254,115 +255,16 @@ bool occt_curve(const gco_block& b, int32_t id, Handle(Geom_Curve)* curve, doubl
         *t1 = c->end_angle;
         return true;
     }
-    if (type == GCO_STRING) {
-        const gco_string* s = static_cast<const gco_string*>(b.gco_data[id].entity);
-        if (s->num_sections != 1 || s->sections[0].num_points != 2) return false;
-        const double* P = s->sections[0].points;
-        const gp_Vec d(P[3] - P[0], P[4] - P[1], P[5] - P[2]);
-        *curve = new Geom_Line(gp_Pnt(P[0], P[1], P[2]), gp_Dir(d));
-        *t0 = 0;
-        *t1 = d.Magnitude();
-        return true;
-    }
+    if (type == GCO_STRING)
+        return occt_string_line(static_cast<const gco_string*>(b.gco_data[id].entity), curve, t0, t1);
     return false;
 }
 
-struct OcctSolid {
-    TopoDS_Shape shape;
-};
-
-// The solid as an Open CASCADE solid: one vertex and one edge per GCO
-// vertex and edge, shared by the faces; each face on its surface with its
-// loops as wires. No parameter curves: the healing makes them.
+// The solid as an Open CASCADE solid (occt_gco_solid.h) on our edge curves
+// and surfaces rebuilt.
 bool occt_solid(const Solid& s, TopoDS_Shape* out, double* curve_mismatch) {
-    const gco_block& b = s.block;
-    BRep_Builder builder;
-    std::map<int32_t, TopoDS_Vertex> vertices;
-    for (int32_t id : s.solid.vertices) {
-        const gco_vertex* v = slot_object<gco_vertex>(b.gco_data, id, GCO_VERTEX);
-        TopoDS_Vertex V;
-        builder.MakeVertex(V, gp_Pnt(v->org[0], v->org[1], v->org[2]), 1e-7);
-        vertices[id] = V;
-    }
-    std::map<int32_t, TopoDS_Edge> edges;
-    for (int32_t id : s.solid.edges) {
-        const gco_edge* e = slot_object<gco_edge>(b.gco_data, id, GCO_EDGE);
-        Handle(Geom_Curve) c;
-        double t0 = 0, t1 = 0;
-        if (!occt_curve(b, e->curvid, &c, &t0, &t1)) return false;
-        // The same curve on both sides: sampled at fractions of the range.
-        for (int i = 0; i <= 10; ++i) {
-            const double t = i / 10.0;
-            double p[3];
-            if (eval_gco_curve(b.gco_data, e->curvid, 1, &t, 1, p) != 0) return false;
-            *curve_mismatch = std::max(*curve_mismatch, c->Value(t0 + t * (t1 - t0)).Distance(gp_Pnt(p[0], p[1], p[2])));
-        }
-        TopoDS_Edge E;
-        builder.MakeEdge(E, c, 1e-7);
-        builder.Add(E, vertices[e->vertid[0]].Oriented(TopAbs_FORWARD));
-        builder.Add(E, vertices[e->vertid[1]].Oriented(TopAbs_REVERSED));
-        builder.Range(E, t0, t1);
-        edges[id] = E;
-    }
-    TopoDS_Shell shell;
-    builder.MakeShell(shell);
-    for (int32_t id : s.solid.faces) {
-        const gco_face* f = slot_object<gco_face>(b.gco_data, id, GCO_FACE);
-        const Handle(Geom_Surface) surface = occt_surface(b, f->surfid);
-        if (surface.IsNull()) return false;
-        TopoDS_Face F;
-        builder.MakeFace(F, surface, 1e-7);
-        int at = 0;
-        for (int l = 0; l < f->ndom; ++l) {
-            TopoDS_Wire W;
-            builder.MakeWire(W);
-            for (int k = 0; k < f->nedges[l]; ++k, ++at) {
-                const TopoDS_Edge& E = edges[f->edgeptr[at]];
-                builder.Add(W, f->direction[at] > 0 ? E : TopoDS::Edge(E.Reversed()));
-            }
-            W.Closed(Standard_True);
-            builder.Add(F, W);
-        }
-        builder.Add(shell, f->dirn < 0 ? F.Reversed() : F);
-    }
-    TopoDS_Solid solid;
-    builder.MakeSolid(solid);
-    builder.Add(solid, shell);
-    *out = solid;
-    return true;
-}
-
-TopoDS_Shape heal(const TopoDS_Shape& shape) {
-    ShapeFix_Shape fix(shape);
-    fix.SetPrecision(1e-7);
-    fix.SetMaxTolerance(kHealTol);
-    fix.Perform();
-    return fix.Shape();
-}
-
-// The largest distance of an edge curve (11 samples) from the surfaces of
-// its faces, and the largest edge tolerance.
-double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
-    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
-    TopExp::MapShapesAndAncestors(shape, TopAbs_EDGE, TopAbs_FACE, faces_of);
-    double worst = 0;
-    for (int i = 1; i <= faces_of.Extent(); ++i) {
-        const TopoDS_Edge& E = TopoDS::Edge(faces_of.FindKey(i));
-        *tolerance = std::max(*tolerance, BRep_Tool::Tolerance(E));
-        if (BRep_Tool::Degenerated(E)) continue;
-        double t0 = 0, t1 = 0;
-        const Handle(Geom_Curve) c = BRep_Tool::Curve(E, t0, t1);
-        if (c.IsNull()) continue;
-        for (TopTools_ListIteratorOfListOfShape it(faces_of.FindFromIndex(i)); it.More(); it.Next()) {
-            const Handle(Geom_Surface) surface = BRep_Tool::Surface(TopoDS::Face(it.Value()));
-            for (int k = 0; k <= 10; ++k) {
-                GeomAPI_ProjectPointOnSurf projection(c->Value(t0 + (t1 - t0) * k / 10.0), surface);
-                if (projection.NbPoints() == 0) return 1e9;
-                worst = std::max(worst, projection.LowerDistance());
-            }
-        }
-    }
-    return worst;
+    return occt_gco_solid(s.block, s.solid.vertices, s.solid.edges, s.solid.faces, occt_curve, occt_surface, out,
+                          curve_mismatch);
 }
 
 // The largest distance of an edge curve (11 samples) from its faces'
@@ -371,23 +273,11 @@ double occt_largest_gap(const TopoDS_Shape& shape, double* tolerance) {
 // whose generators run a little past their ends.
 double our_largest_gap(const std::vector<Solid>& solids) {
     double worst = 0;
-    for (const Solid& s : solids)
-        for (int32_t id : s.solid.edges) {
-            const gco_edge* e = slot_object<gco_edge>(s.block.gco_data, id, GCO_EDGE);
-            for (int f = 0; f < e->nface; ++f) {
-                const gco_face* face = slot_object<gco_face>(s.block.gco_data, e->faceid[f], GCO_FACE);
-                const Handle(Geom_Surface) surface = occt_surface(s.block, face->surfid);
-                if (surface.IsNull()) return 1e9;
-                for (int i = 0; i <= 10; ++i) {
-                    const double t = i / 10.0;
-                    double p[3];
-                    if (eval_gco_curve(s.block.gco_data, e->curvid, 1, &t, 1, p) != 0) return 1e9;
-                    GeomAPI_ProjectPointOnSurf projection(gp_Pnt(p[0], p[1], p[2]), surface);
-                    if (projection.NbPoints() == 0) return 1e9;
-                    worst = std::max(worst, projection.LowerDistance());
-                }
-            }
-        }
+    for (const Solid& s : solids) {
+        const double gap = our_edges_projected_gap(s.block, s.solid.edges, occt_surface);
+        if (gap < 0) return 1e9;
+        worst = std::max(worst, gap);
+    }
     return worst;
 }
 
@@ -440,7 +330,7 @@ bool checked() {
         for (size_t i = 0; i < shapes.size(); ++i) {
             const TopoDS_Shape& s = shapes[i];
             occt_before = std::max(occt_before, occt_largest_gap(s, &tol_before));
-            const TopoDS_Shape healed = heal(s);
+            const TopoDS_Shape healed = occt_shape_fix(s, kHealTol);
             if (BRepCheck_Analyzer(healed).IsValid()) ++(i < kPlates + kShafts ? valid_round : valid_boxes);
             occt_after = std::max(occt_after, occt_largest_gap(healed, &tol_after));
             for (TopExp_Explorer f(healed, TopAbs_FACE); f.More(); f.Next()) ++faces;
@@ -495,7 +385,7 @@ void BM_OcctShapeFixShape(benchmark::State& state) {
         std::vector<TopoDS_Shape> copies;
         for (const TopoDS_Shape& s : occt_originals()) copies.push_back(BRepBuilderAPI_Copy(s).Shape());
         state.ResumeTiming();
-        for (const TopoDS_Shape& s : copies) benchmark::DoNotOptimize(heal(s));
+        for (const TopoDS_Shape& s : copies) benchmark::DoNotOptimize(occt_shape_fix(s, kHealTol));
     }
     state.SetItemsProcessed(state.iterations() * kRevolutionFaces);
 }

@@ -29,6 +29,7 @@
 
 #include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
+#include "planar_face_input.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -82,26 +83,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int nloops = 1 + (in.next() & 3);
     const uint8_t flags = in.next();
     const double a = tolerance_of(in.next()), b = tolerance_of(in.next()), c = tolerance_of(in.next());
-    std::vector<std::array<double, 2>> points;
-    for (int i = 0; i < npoints; ++i) {
-        std::array<double, 2> p{};
-        for (int k = 0; k < 2; ++k) {
-            const int16_t raw = in.next16();
-            p[k] = raw == 0x7fff ? std::nan("") : raw / 1000.0;
-        }
-        points.push_back(p);
-    }
-    std::vector<std::vector<int>> loops;
-    std::vector<uint8_t> entry_flags;
-    for (int d = 0; d < nloops; ++d) {
-        const int n = 1 + (in.next() & 7);
-        loops.emplace_back();
-        for (int k = 0; k < n; ++k) {
-            const uint8_t e = in.next();
-            loops.back().push_back((e & 15) % npoints);
-            entry_flags.push_back(e);
-        }
-    }
+    const FuzzPlanarFace input = read_fuzz_planar_face(in, npoints, nloops);
+    const std::vector<std::array<double, 2>>& points = input.points;
+    const std::vector<std::vector<int>>& loops = input.loops;
+    const std::vector<uint8_t>& entry_flags = input.entry_flags;
     gco_block block = make_test_block(64);
     TestPlanarFace f = append_planar_test_face(&block, points, loops, (flags & 1) == 0);
     if (flags & 4) {
@@ -114,11 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     auto* face = static_cast<gco_face*>(block.gco_data[f.face].entity);
-    for (size_t k = 0; k < entry_flags.size(); ++k) {
-        if (entry_flags[k] & 16) face->direction[k] = -1;
-        if (entry_flags[k] & 32) face->edgeptr[k] = 0;
-        if (entry_flags[k] & 64) face->edgeptr[k] = -f.vertices[(entry_flags[k] & 15) % npoints];
-    }
+    apply_fuzz_entry_flags(face, entry_flags, f.vertices, npoints);
     if (flags & 2) {
         for (size_t k = 0; k < f.edges.size(); ++k) {
             const double length = tolerance_of(entry_flags[k] >> 4);

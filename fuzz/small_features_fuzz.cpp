@@ -33,6 +33,7 @@
 
 #include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
+#include "planar_face_input.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -54,26 +55,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int entry_a = in.next(), entry_b = in.next();
     double split_point[3];
     for (double& c : split_point) c = static_cast<int16_t>(in.next16()) / 1000.0;
-    std::vector<std::array<double, 2>> points;
-    for (int i = 0; i < npoints; ++i) {
-        std::array<double, 2> p{};
-        for (int k = 0; k < 2; ++k) {
-            const int16_t raw = in.next16();
-            p[k] = raw == 0x7fff ? std::nan("") : raw / 1000.0;
-        }
-        points.push_back(p);
-    }
-    std::vector<std::vector<int>> loops;
-    std::vector<uint8_t> entry_flags;
-    for (int d = 0; d < nloops; ++d) {
-        const int n = 1 + (in.next() & 7);
-        loops.emplace_back();
-        for (int k = 0; k < n; ++k) {
-            const uint8_t e = in.next();
-            loops.back().push_back((e & 15) % npoints);
-            entry_flags.push_back(e);
-        }
-    }
+    const FuzzPlanarFace input = read_fuzz_planar_face(in, npoints, nloops);
+    const std::vector<std::array<double, 2>>& points = input.points;
+    const std::vector<std::vector<int>>& loops = input.loops;
+    const std::vector<uint8_t>& entry_flags = input.entry_flags;
     std::vector<double> widths;
     for (size_t k = 0; k < entry_flags.size(); ++k) {
         const uint8_t w = in.next();
@@ -83,11 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     gco_block block = make_test_block(64);
     TestPlanarFace f = append_planar_test_face(&block, points, loops, (flags & 1) == 0);
     auto* face = static_cast<gco_face*>(block.gco_data[f.face].entity);
-    for (size_t k = 0; k < entry_flags.size(); ++k) {
-        if (entry_flags[k] & 16) face->direction[k] = -1;
-        if (entry_flags[k] & 32) face->edgeptr[k] = 0;
-        if (entry_flags[k] & 64) face->edgeptr[k] = -f.vertices[(entry_flags[k] & 15) % npoints];
-    }
+    apply_fuzz_entry_flags(face, entry_flags, f.vertices, npoints);
     const int32_t nfaces[1] = {1};
     const int32_t solid =
         append_test_entity(&block, GCO_OPEN_SOLID, create_bsolid(2400, 1, 1, nfaces, &f.face), 'n');

@@ -130,6 +130,20 @@ bool copy_row(gco_attribute& dest, const gco_attribute& source) {
     return true;
 }
 
+// The list's row array grown to new_count rows, its first old_count rows
+// kept: a packed row array stays in the list's allocation and the rows move
+// to an array of their own (their values and texts stay where they are);
+// another is reallocated. Null when memory runs out, the list then unchanged.
+gco_attribute* grown_row_array(gco_attribute_list* list, int old_count, size_t new_count) {
+    const size_t bytes = new_count * sizeof(gco_attribute);
+    if (in_packed_list(list, list->attributes)) {
+        auto* grown = static_cast<gco_attribute*>(gco_malloc(bytes));
+        if (grown) std::memcpy(grown, list->attributes, static_cast<size_t>(old_count) * sizeof(gco_attribute));
+        return grown;
+    }
+    return static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
+}
+
 // Appends copies of rows to the list. All copies are made before the row array
 // moves, so rows may point into the list itself. On failure the list is left
 // as it was. Returns 0, GCO_ERR_NO_MEMORY, or GCO_ERR_BAD_MODIFY when the list
@@ -147,16 +161,7 @@ int append_row_copies(gco_attribute_list* list, const std::vector<const gco_attr
             return GCO_ERR_NO_MEMORY;
         }
     }
-    size_t bytes = new_count * sizeof(gco_attribute);
-    gco_attribute* grown = nullptr;
-    if (in_packed_list(list, list->attributes)) {
-        // The packed row array stays in the list's allocation; the rows move
-        // to an array of their own (their values and texts stay where they are).
-        grown = static_cast<gco_attribute*>(gco_malloc(bytes));
-        if (grown) std::memcpy(grown, list->attributes, static_cast<size_t>(old_count) * sizeof(gco_attribute));
-    } else {
-        grown = static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
-    }
+    gco_attribute* grown = grown_row_array(list, old_count, new_count);
     if (!grown) {
         for (auto& row : copies) free_row_cells(row);
         return GCO_ERR_NO_MEMORY;
@@ -752,14 +757,7 @@ int add_value_row(gco_data* slots, int id, int key, char kind, const char* name,
         if (value_type == 'i') row.values[v].i = static_cast<const int32_t*>(values)[v];
         else row.values[v].d = static_cast<const double*>(values)[v];
     }
-    const size_t bytes = static_cast<size_t>(old_count + 1) * sizeof(gco_attribute);
-    gco_attribute* grown = nullptr;
-    if (in_packed_list(list, list->attributes)) {
-        grown = static_cast<gco_attribute*>(gco_malloc(bytes));
-        if (grown) std::memcpy(grown, list->attributes, static_cast<size_t>(old_count) * sizeof(gco_attribute));
-    } else {
-        grown = static_cast<gco_attribute*>(list->attributes ? gco_realloc(list->attributes, bytes) : gco_malloc(bytes));
-    }
+    gco_attribute* grown = grown_row_array(list, old_count, static_cast<size_t>(old_count) + 1);
     if (!grown) {
         std::free(row.values);
         gco_error(GCO_ERR_NO_MEMORY, "modify_attributes");

@@ -46,6 +46,32 @@ int int_array_remove_value(gco_vertex* vertex, int32_t value) {
     return 0;
 }
 
+int32_t edge_other_face(const gco_edge* edge, int32_t face_id) {
+    if (edge->nface != 2) return -1;
+    if (edge->faceid[0] == face_id && edge->faceid[1] != face_id) return edge->faceid[1];
+    if (edge->faceid[1] == face_id && edge->faceid[0] != face_id) return edge->faceid[0];
+    return -1;
+}
+
+void edge_drop_face(gco_edge* edge, int32_t face_id) {
+    if (edge->nface == 2 && (edge->faceid[0] == face_id || edge->faceid[1] == face_id)) {
+        if (edge->faceid[0] == face_id) edge->faceid[0] = edge->faceid[1];
+        edge->faceid[1] = -1;
+        edge->nface = 1;
+    } else if (edge->nface == 1 && edge->faceid[0] == face_id) {
+        edge->faceid[0] = -1;
+        edge->nface = 0;
+    }
+}
+
+void edge_replace_face(gco_edge* edge, int32_t from, int32_t to) {
+    for (int k = 0; k < 2 && k < edge->nface; ++k)
+        if (edge->faceid[k] == from) {
+            edge->faceid[k] = to;
+            return;
+        }
+}
+
 int insert_face_loop_edge(gco_face* face, int32_t d, int32_t e, int32_t new_edge_id) {
     const int total = face_entry_count(face);
     if (total < 0 || d < 0 || d >= face->ndom) return -1;

@@ -1,5 +1,6 @@
 // Lists of the topology objects as the face and solid repairs read and grow
-// them: the loop entries of a face, the edge list of a vertex.
+// them: the loop entries of a face, the edge list of a vertex, the face list
+// of an edge.
 #ifndef KW_GEOMETRY_TOPOLOGY_LISTS_H
 #define KW_GEOMETRY_TOPOLOGY_LISTS_H
 
@@ -7,6 +8,7 @@
 
 #include "gco/gco_block.h"
 
+struct gco_edge;
 struct gco_face;
 struct gco_vertex;
 
@@ -25,6 +27,19 @@ int vertex_add_edge(gco_data* slots, int32_t vertex_id, int32_t edge_id);
 // entries keeping their order, and sets ncurves to the number left (a
 // negative count or a missing list counts as empty). 0; -1 for a null vertex.
 int int_array_remove_value(gco_vertex* vertex, int32_t value);
+
+// The face of an edge of two faces that is not face_id, when face_id is
+// the other; -1 otherwise (also for a seam edge of face_id on both sides).
+int32_t edge_other_face(const gco_edge* edge, int32_t face_id);
+
+// Drops face_id from the edge's face list when the edge has it, the
+// remaining face moving first and the freed place -1; nface counts the faces
+// left.
+void edge_drop_face(gco_edge* edge, int32_t face_id);
+
+// Puts face `to` in the place of the first use of face `from` in the edge's
+// face list; the edge is unchanged when it has no face `from`.
+void edge_replace_face(gco_edge* edge, int32_t from, int32_t to);
 
 // Inserts an entry for edge new_edge_id beside entry e of loop d of the face
 // (e indexes the per-entry arrays, loops one after another, and must lie in

@@ -44,34 +44,6 @@ bool edge_has_face(const gco_edge* edge, int32_t face_id) {
     return false;
 }
 
-// The face of the edge that is not face_id, or -1.
-int32_t other_face_of(const gco_edge* edge, int32_t face_id) {
-    if (edge->nface != 2) return -1;
-    if (edge->faceid[0] == face_id && edge->faceid[1] != face_id) return edge->faceid[1];
-    if (edge->faceid[1] == face_id && edge->faceid[0] != face_id) return edge->faceid[0];
-    return -1;
-}
-
-// Drops face_id from the edge's face list, the remaining face first.
-void edge_drop_face(gco_edge* edge, int32_t face_id) {
-    if (edge->nface == 2) {
-        if (edge->faceid[0] == face_id) edge->faceid[0] = edge->faceid[1];
-        edge->faceid[1] = -1;
-        edge->nface = 1;
-    } else if (edge->nface == 1 && edge->faceid[0] == face_id) {
-        edge->faceid[0] = -1;
-        edge->nface = 0;
-    }
-}
-
-void edge_replace_face(gco_edge* edge, int32_t from, int32_t to) {
-    for (int k = 0; k < 2 && k < edge->nface; ++k)
-        if (edge->faceid[k] == from) {
-            edge->faceid[k] = to;
-            return;
-        }
-}
-
 // Removes the edge from the vertex's list and deletes the vertex when it is
 // left without edges.
 void vertex_drop_edge(gco_data* slots, int32_t num_ents, int32_t vertex_id, int32_t edge_id) {
@@ -173,7 +145,7 @@ int fold_spike_edge(gco_data* slots, int32_t num_ents, int32_t face_id, int32_t 
     gco_edge* n_edge = live_object<gco_edge>(slots, num_ents, n_id, GCO_EDGE);
     if (e_edge == nullptr || n_edge == nullptr || E == n_id) return -1;
     if (!edge_has_face(n_edge, face_id) || !edge_has_face(e_edge, face_id)) return -1;
-    const int32_t F2 = other_face_of(n_edge, face_id);
+    const int32_t F2 = edge_other_face(n_edge, face_id);
     gco_face* face2 = F2 >= 0 ? live_object<gco_face>(slots, num_ents, F2, GCO_FACE) : nullptr;
     if (F2 >= 0 && face2 == nullptr) return -1;
     const double* X = samples + 3 * far_index;
@@ -251,7 +223,7 @@ int remove_spike_edge_pair(gco_data* slots, int32_t num_ents, int32_t face_id, i
     gco_edge* n_edge = live_object<gco_edge>(slots, num_ents, n_id, GCO_EDGE);
     if (e_edge == nullptr || n_edge == nullptr || E == n_id) return -1;
     if (!edge_has_face(n_edge, face_id) || !edge_has_face(e_edge, face_id)) return -1;
-    const int32_t F2 = other_face_of(n_edge, face_id);
+    const int32_t F2 = edge_other_face(n_edge, face_id);
     gco_face* face2 = F2 >= 0 ? live_object<gco_face>(slots, num_ents, F2, GCO_FACE) : nullptr;
     int32_t loop2 = -1, pos2 = 0, entry2 = 0;
     if (F2 >= 0 && (face2 == nullptr || loop_find_edge(face2, n_id, &loop2, &pos2, &entry2) != 0)) return -1;
@@ -268,7 +240,7 @@ int remove_spike_edge_pair(gco_data* slots, int32_t num_ents, int32_t face_id, i
     bool tip_goes = gv->edgelist != nullptr && gv->ncurves > 0;
     for (int32_t j = 0; j < gv->ncurves && tip_goes; ++j)
         tip_goes = gv->edgelist[j] == E || gv->edgelist[j] == n_id;
-    const int32_t e_other = other_face_of(e_edge, face_id);
+    const int32_t e_other = edge_other_face(e_edge, face_id);
     if (tip_goes) {
         // Without its tip E can stay nowhere: it must leave every face with N.
         const bool both_in_f2 = face2 != nullptr && e_other == F2;

@@ -26,6 +26,8 @@
 #include "geometry/entity_deletion.h"
 #include "geometry/topology_lists.h"
 #include "repair/brep_preparation.h"
+#include "repair/face_checks.h"
+#include "repair/face_self_intersection.h"
 #include "repair/small_features/pinched_faces.h"
 #include "repair/small_features/small_edges.h"
 #include "repair/small_features/edge_spikes.h"
@@ -114,7 +116,7 @@ void fix_small_edges_option(fix_option_run& run) {
             double length = 0;
             int count = 0;
             if (edge == nullptr || edge->faceid[0] != f ||
-                !read_fix_row(block, e, kSmallEdgeLengthKey, 1, &length, &count, nullptr) || count != 1 ||
+                !read_fix_row(block, e, kEdgeCurveLengthKey, 1, &length, &count, nullptr) || count != 1 ||
                 !(length < run.x)) {
                 ++k;
                 continue;
@@ -151,7 +153,7 @@ void fix_sliver_faces_option(fix_option_run& run) {
         double width = 0;
         int count = 0, row = -1;
         if (fix_loop_face(block, f) == nullptr ||
-            !read_fix_row(block, f, kSliverWidthKey, 1, &width, &count, &row) || count != 1 ||
+            !read_fix_row(block, f, kFaceSliverWidthKey, 1, &width, &count, &row) || count != 1 ||
             !(width >= 0 && width < 1.001 * run.x)) {
             ++i;
             continue;
@@ -170,7 +172,7 @@ void fix_sliver_faces_option(fix_option_run& run) {
             int32_t key = 0;
             char type = 0;
             int n = 0;
-            if (get_attribute_row_info(block->gco_data, f, row, &key, &type, &n) == 0 && key == kSliverWidthKey)
+            if (get_attribute_row_info(block->gco_data, f, row, &key, &type, &n) == 0 && key == kFaceSliverWidthKey)
                 delete_attribute(block->gco_data, f, row);
             log_info("#AMSG00 Solid %d Sliver Face %d DELETION FAILED\n", run.solid, f);
             run.changed = 1;
@@ -194,7 +196,7 @@ void fix_edge_spikes_option(fix_option_run& run) {
             continue;
         }
         values.assign(static_cast<size_t>(n), 0.0);
-        if (!read_fix_row(block, f, kEdgeEdgeWidthKey, n, values.data(), &count, nullptr)) {
+        if (!read_fix_row(block, f, kFaceEdgeEdgeWidthKey, n, values.data(), &count, nullptr)) {
             ++i;
             continue;
         }
@@ -235,50 +237,41 @@ void fix_edge_spikes_option(fix_option_run& run) {
 
 // ---------------------------------------------------------------- option 4: pinches
 
-void fix_pinches_option(fix_option_run& run) {
+// One walk of option 4: each face whose row `key` (N values read) the test
+// flags goes to fix_pinched_face; a failure's message names its code after
+// error_word.
+template <int N, class Flags>
+void pinch_walk(fix_option_run& run, int key, Flags flagged, const char* error_word) {
     gco_block* block = run.block;
+    for (int64_t i = 0; i < fix_loop_face_count(block, run.solid) && run.budget > 0;) {
+        const int32_t f = fix_loop_face_at(block, run.solid, i);
+        double row[N] = {};
+        int count = 0;
+        if (fix_loop_face(block, f) == nullptr || !read_fix_row(block, f, key, N, row, &count, nullptr) ||
+            !flagged(row, count)) {
+            ++i;
+            continue;
+        }
+        ++run.attempts;
+        --run.budget;
+        const int r = fix_pinched_face(block, f, run.x);
+        if (r != 0) {
+            log_info("#AMSG00 Solid %d Pinched Face %d NOT fixed (%s=%d)\n", run.solid, f, error_word, r);
+        } else {
+            log_info("#AMSG00 Solid %d Pinched Face %d FIXED\n", run.solid, f);
+            run.changed = 1;
+        }
+        i = fix_loop_next_position(block, run.solid, i, f);
+    }
+}
+
+void fix_pinches_option(fix_option_run& run) {
     // Walk A: self-intersections.
-    for (int64_t i = 0; i < fix_loop_face_count(block, run.solid) && run.budget > 0;) {
-        const int32_t f = fix_loop_face_at(block, run.solid, i);
-        double row[5] = {0, 0, 0, 0, 0};
-        int count = 0;
-        if (fix_loop_face(block, f) == nullptr || !read_fix_row(block, f, kSelfIntersectKey, 5, row, &count, nullptr) ||
-            count != 5) {
-            ++i;
-            continue;
-        }
-        ++run.attempts;
-        --run.budget;
-        const int r = fix_pinched_face(block, f, run.x);
-        if (r != 0) {
-            log_info("#AMSG00 Solid %d Pinched Face %d NOT fixed (err=%d)\n", run.solid, f, r);
-        } else {
-            log_info("#AMSG00 Solid %d Pinched Face %d FIXED\n", run.solid, f);
-            run.changed = 1;
-        }
-        i = fix_loop_next_position(block, run.solid, i, f);
-    }
+    pinch_walk<5>(run, kFaceSelfIntersectKey, [](const double*, int count) { return count == 5; }, "err");
     // Walk B: pinch points closer than the tolerance.
-    for (int64_t i = 0; i < fix_loop_face_count(block, run.solid) && run.budget > 0;) {
-        const int32_t f = fix_loop_face_at(block, run.solid, i);
-        double row[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
-        int count = 0;
-        if (fix_loop_face(block, f) == nullptr || !read_fix_row(block, f, kMinWidthKey, 9, row, &count, nullptr) ||
-            count < 3 || !(row[2] < run.x)) {
-            ++i;
-            continue;
-        }
-        ++run.attempts;
-        --run.budget;
-        const int r = fix_pinched_face(block, f, run.x);
-        if (r != 0) {
-            log_info("#AMSG00 Solid %d Pinched Face %d NOT fixed (Error=%d)\n", run.solid, f, r);
-        } else {
-            log_info("#AMSG00 Solid %d Pinched Face %d FIXED\n", run.solid, f);
-            run.changed = 1;
-        }
-        i = fix_loop_next_position(block, run.solid, i, f);
-    }
+    pinch_walk<9>(
+        run, kFaceMinWidthKey, [&run](const double* row, int count) { return count >= 3 && row[2] < run.x; },
+        "Error");
 }
 
 // Gives the solid's slot an empty open solid after its last face went: one

@@ -12,7 +12,8 @@
 //                                     ids, the crossing point
 //   face 5035 "FACE_MIN_WIDTH"        9 values: two ids, the width, a point on
 //                                     each
-// A row that is not double-valued, or holds other than these counts of
+// (the keys are the analysis's own: face_checks.h and
+// face_self_intersection.h). A row that is not double-valued, or holds other than these counts of
 // values, counts as absent, so that a damaged row flags nothing; only an
 // edge-edge row may be shorter than the face's uses (the uses beyond it
 // count as not narrow).
@@ -30,12 +31,6 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
-
-constexpr int kSmallEdgeLengthKey = 5010;     // "EDGE_CURVE_LENGTH"
-constexpr int kSliverWidthKey = 5025;         // "FACE_SLIVER_WIDTH"
-constexpr int kEdgeEdgeWidthKey = 5026;       // "FACE_EDGE_EDGE_WIDTH"
-constexpr int kSelfIntersectKey = 5030;       // "FACE_SELF_INTERSECT"
-constexpr int kMinWidthKey = 5035;            // "FACE_MIN_WIDTH"
 
 // Small-feature fix of solid `solid` (type 26 or 27) at tolerance x (a
 // length in model units). 0, or -1 when a re-analysis of the solid failed

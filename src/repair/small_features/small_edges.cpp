@@ -111,34 +111,6 @@ int32_t sliver_find_use(const gco_face* face, int32_t edge_id) {
     return entry;
 }
 
-// The face of the edge that is not face_id, or -1.
-int32_t sliver_other_face(const gco_edge* edge, int32_t face_id) {
-    if (edge->nface != 2) return -1;
-    if (edge->faceid[0] == face_id && edge->faceid[1] != face_id) return edge->faceid[1];
-    if (edge->faceid[1] == face_id && edge->faceid[0] != face_id) return edge->faceid[0];
-    return -1;
-}
-
-// Drops face_id from the edge's face list, the remaining face first.
-void sliver_edge_drop_face(gco_edge* edge, int32_t face_id) {
-    if (edge->nface == 2 && (edge->faceid[0] == face_id || edge->faceid[1] == face_id)) {
-        if (edge->faceid[0] == face_id) edge->faceid[0] = edge->faceid[1];
-        edge->faceid[1] = -1;
-        edge->nface = 1;
-    } else if (edge->nface == 1 && edge->faceid[0] == face_id) {
-        edge->faceid[0] = -1;
-        edge->nface = 0;
-    }
-}
-
-void sliver_edge_swap_face(gco_edge* edge, int32_t from, int32_t to) {
-    for (int k = 0; k < 2 && k < edge->nface; ++k)
-        if (edge->faceid[k] == from) {
-            edge->faceid[k] = to;
-            return;
-        }
-}
-
 void sliver_vertex_drop_edge(gco_block* block, int32_t vertex_id, int32_t edge_id) {
     if (gco_vertex* v = sliver_vertex(block, vertex_id)) int_array_remove_value(v, edge_id);
 }
@@ -357,7 +329,7 @@ int merge_corner_edges(gco_block* block, int32_t edge_a, int32_t edge_b, int32_t
     if (sliver_distance(Fa->org, Fb->org) > tolerance) return -1;
 
     // 3. Which edge goes, by the faces the two bound besides this one.
-    const int32_t ha = sliver_other_face(A, face_id), hb = sliver_other_face(B, face_id);
+    const int32_t ha = edge_other_face(A, face_id), hb = edge_other_face(B, face_id);
     bool a_goes = true, b_goes = false;
     int32_t kept = fb, removed = fa;
     if (ha >= 0 && hb >= 0) {
@@ -366,15 +338,15 @@ int merge_corner_edges(gco_block* block, int32_t edge_a, int32_t edge_b, int32_t
         if (k < 0) return -1;
         H->edgeptr[k] = edge_b;
         if (sa == sb) H->direction[k] = -H->direction[k];
-        sliver_edge_swap_face(B, face_id, ha);
+        edge_replace_face(B, face_id, ha);
     } else if (ha >= 0) {
         a_goes = false;
         b_goes = true;
         kept = fa;
         removed = fb;
-        sliver_edge_drop_face(A, face_id);
+        edge_drop_face(A, face_id);
     } else if (hb >= 0) {
-        sliver_edge_drop_face(B, face_id);
+        edge_drop_face(B, face_id);
     } else {
         b_goes = true;
     }
@@ -423,7 +395,7 @@ int collapse_two_edge_face(gco_block* block, int32_t solid_id, int32_t face_id) 
     gco_edge* B = sliver_edge(block, b_id);
     if (!A) return 0;
     gco_data* slots = block->gco_data;
-    const int32_t n_id = sliver_other_face(A, face_id);
+    const int32_t n_id = edge_other_face(A, face_id);
 
     if (n_id < 0) {
         if (solid->nshells < 1 || !solid->nfaces || solid->nfaces[0] < 2) {
@@ -446,7 +418,7 @@ int collapse_two_edge_face(gco_block* block, int32_t solid_id, int32_t face_id) 
             return 0;
         }
         if (B) {
-            sliver_edge_drop_face(B, face_id);
+            edge_drop_face(B, face_id);
             if (B->nface <= 0) {
                 sliver_vertex_drop_edge(block, B->vertid[0], b_id);
                 sliver_vertex_drop_edge(block, B->vertid[1], b_id);
@@ -463,7 +435,7 @@ int collapse_two_edge_face(gco_block* block, int32_t solid_id, int32_t face_id) 
         const int32_t d0 = face->direction[0], d1 = face->direction[1];
         N->edgeptr[k] = b_id;
         N->direction[k] = -(d1 * N->direction[k] * d0);
-        sliver_edge_swap_face(B, face_id, n_id);
+        edge_replace_face(B, face_id, n_id);
     }
 
     // 3. A, the face and its surface go.
