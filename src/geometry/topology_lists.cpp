@@ -36,6 +36,22 @@ int face_entry_count(const gco_face* face) {
     return static_cast<int>(total);
 }
 
+int32_t face_entry_loop(const gco_face* face, int32_t e, int32_t* first, int32_t* last) {
+    const int total = face_entry_count(face);
+    if (total < 0 || e < 0 || e >= total) return -1;
+    int32_t start = 0;
+    for (int32_t d = 0; d < face->ndom; ++d) {
+        const int32_t n = face->nedges[d];
+        if (e < start + n) {
+            if (first != nullptr) *first = start;
+            if (last != nullptr) *last = start + n - 1;
+            return d;
+        }
+        start += n;
+    }
+    return -1;
+}
+
 int int_array_remove_value(gco_vertex* vertex, int32_t value) {
     if (vertex == nullptr) return -1;
     const int32_t n = vertex->ncurves < 0 || vertex->edgelist == nullptr ? 0 : vertex->ncurves;

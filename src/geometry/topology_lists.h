@@ -18,6 +18,11 @@ struct gco_vertex;
 // otherwise, also for a null face.
 int face_entry_count(const gco_face* face);
 
+// The loop holding flat entry e of the face, with that loop's first and last
+// flat entries in *first and *last when they are given; -1 when the face's
+// loop data cannot be read (face_entry_count) or e lies in no loop.
+int32_t face_entry_loop(const gco_face* face, int32_t e, int32_t* first = nullptr, int32_t* last = nullptr);
+
 // Appends edge_id to the edgelist of vertex vertex_id and increments its
 // ncurves. 0; -1 when the slot is not a vertex or the list cannot grow (the
 // vertex is then unchanged).

@@ -26,18 +26,6 @@ T* live_object(gco_data* slots, int32_t num_ents, int32_t id, int type) {
     return static_cast<T*>(slots[id].entity);
 }
 
-// The loop holding flat position e of the face, or -1.
-int32_t loop_of_position(const gco_face* face, int32_t e) {
-    const int total = face_entry_count(face);
-    if (total < 0 || e < 0 || e >= total) return -1;
-    int32_t first = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (e < first + face->nedges[d]) return d;
-        first += face->nedges[d];
-    }
-    return -1;
-}
-
 bool edge_has_face(const gco_edge* edge, int32_t face_id) {
     for (int k = 0; k < 2 && k < edge->nface; ++k)
         if (edge->faceid[k] == face_id) return true;
@@ -137,7 +125,7 @@ int fold_spike_edge(gco_data* slots, int32_t num_ents, int32_t face_id, int32_t 
     gco_face* F = live_object<gco_face>(slots, num_ents, face_id, GCO_FACE);
     const int total = face_entry_count(F);
     if (F == nullptr || total < 0 || e_position < 0 || e_position >= total || n_position < 0 || n_position >= total ||
-        loop_of_position(F, n_position) != n_loop || F->edgeptr[n_position] != n_id || samples == nullptr ||
+        face_entry_loop(F, n_position) != n_loop || F->edgeptr[n_position] != n_id || samples == nullptr ||
         far_index < 0 || far_index >= sample_count || (n_shared_end != 0 && n_shared_end != 1) || direction == 0)
         return -1;
     const int32_t E = F->edgeptr[e_position];

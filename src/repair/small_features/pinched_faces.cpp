@@ -48,29 +48,13 @@ gco_face* pinch_face_object(gco_block* block, int32_t face_id) {
     return live_block_object<gco_face>(block, face_id, GCO_FACE);
 }
 
-// The loop holding flat entry `entry` of the face, with its first and last
-// flat entries. False when the entry lies in no loop.
-bool pinch_entry_loop(const gco_face* face, int32_t entry, int32_t* loop, int32_t* first, int32_t* last) {
-    if (face == nullptr || face_entry_count(face) < 0) return false;
-    int32_t start = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        const int32_t n = face->nedges[d];
-        if (entry >= start && entry < start + n) {
-            *loop = d;
-            *first = start;
-            *last = start + n - 1;
-            return true;
-        }
-        start += n;
-    }
-    return false;
-}
 
 // The entry before (step -1) or after (step +1) `entry` in its loop,
 // cyclically, stepping over one entry that is no edge. -1 when there is none.
 int32_t pinch_neighbour_entry(const gco_face* face, int32_t entry, int step) {
-    int32_t loop = 0, first = 0, last = 0, other = -1;
-    if (!pinch_entry_loop(face, entry, &loop, &first, &last)) return -1;
+    int32_t first = 0, last = 0, other = -1;
+    const int32_t loop = face_entry_loop(face, entry, &first, &last);
+    if (loop < 0) return -1;
     const int r = step < 0 ? loop_previous_edge(face, entry, loop, first, last, &other)
                            : check_solid_face_links(face, entry, loop, first, last, &other);
     return r == 0 ? other : -1;
@@ -353,10 +337,10 @@ int fix_pinch_point(gco_block* block, int32_t face_id, int32_t id1, int32_t id2,
     const int32_t c = face->edgeptr[one.c], e = face->edgeptr[one.e];
     const int32_t g = face->edgeptr[two.c];
     if (c == g) return -1;
-    int32_t loop1 = 0, first1 = 0, last1 = 0, loop2 = 0, first2 = 0, last2 = 0;
-    if (!pinch_entry_loop(face, one.c, &loop1, &first1, &last1) ||
-        !pinch_entry_loop(face, two.c, &loop2, &first2, &last2))
-        return -1;
+    int32_t first1 = 0, last1 = 0, first2 = 0, last2 = 0;
+    int32_t loop1 = face_entry_loop(face, one.c, &first1, &last1);
+    int32_t loop2 = face_entry_loop(face, two.c, &first2, &last2);
+    if (loop1 < 0 || loop2 < 0) return -1;
     gco_data* slots = block->gco_data;
     if (loop1 == loop2) {
         const bool follows = pinch_neighbour_entry(face, one.e, 1) == two.c;

@@ -76,29 +76,17 @@ bool sliver_loop_bounds(const gco_face* face, int32_t d, int32_t* first, int32_t
     return true;
 }
 
-// The loop holding entry e, or -1.
-int32_t sliver_loop_of(const gco_face* face, int32_t e) {
-    const int total = face_entry_count(face);
-    if (total < 0 || e < 0 || e >= total) return -1;
-    int32_t first = 0;
-    for (int32_t d = 0; d < face->ndom; ++d) {
-        if (e < first + face->nedges[d]) return d;
-        first += face->nedges[d];
-    }
-    return -1;
-}
-
 // The previous and next edge entries of entry e within its loop.
 int sliver_previous_use(const gco_face* face, int32_t e, int32_t* previous) {
     int32_t first = 0, last = 0;
-    const int32_t d = sliver_loop_of(face, e);
+    const int32_t d = face_entry_loop(face, e);
     if (d < 0 || !sliver_loop_bounds(face, d, &first, &last)) return -1;
     return loop_previous_edge(face, e, d, first, last, previous);
 }
 
 int sliver_next_use(const gco_face* face, int32_t e, int32_t* next) {
     int32_t first = 0, last = 0;
-    const int32_t d = sliver_loop_of(face, e);
+    const int32_t d = face_entry_loop(face, e);
     if (d < 0 || !sliver_loop_bounds(face, d, &first, &last)) return -1;
     // check_solid_face_links is the loop's next-edge step (topology_lists.h).
     return check_solid_face_links(face, e, d, first, last, next);
@@ -145,7 +133,7 @@ bool sliver_solid_lists(const gco_brep* solid, int32_t face_id) {
 // move down and its loop's count drops by one (the loop stays, also empty).
 void sliver_remove_entry(gco_face* face, int32_t e) {
     const int total = face_entry_count(face);
-    const int32_t d = sliver_loop_of(face, e);
+    const int32_t d = face_entry_loop(face, e);
     if (total <= 0 || d < 0) return;
     if (face->curvelist && face->curvelist[e]) free_pcurve(&face->curvelist[e]);
     for (int32_t j = e; j + 1 < total; ++j) {
@@ -163,7 +151,7 @@ void sliver_remove_entry(gco_face* face, int32_t e) {
 // left empty. 0, or -1 when the face does not use the edge.
 int sliver_remove_use(gco_face* face, int32_t edge_id) {
     const int32_t e = sliver_find_use(face, edge_id);
-    const int32_t d = sliver_loop_of(face, e);
+    const int32_t d = face_entry_loop(face, e);
     if (e < 0 || d < 0) return -1;
     sliver_remove_entry(face, e);
     if (face->nedges[d] == 0 && remove_face_domain(d, face) != 0) return -1;
@@ -287,7 +275,7 @@ int split_edge_at_point(gco_block* block, int32_t edge_id, const double point[3]
     int result = 0;
     for (std::size_t u = uses.size(); u-- > 0;) {
         gco_face* face = sliver_face(block, uses[u].face);
-        const int32_t d = sliver_loop_of(face, uses[u].entry);
+        const int32_t d = face_entry_loop(face, uses[u].entry);
         if (!face || d < 0 ||
             split_face_edge_curve(slots, uses[u].face, d, uses[u].entry, uses[u].uv_param, i + 1) != 0)
             result = -1;
