@@ -1,7 +1,7 @@
-// The other routes from GCO entities to kernel bodies (see the header). All
-// but the surface route are not built yet: each makes no body, says so at
-// the debug level and warns, in the progress file and on the console, that the entity was not written, so
-// that no entity that was read leaves the output unnoticed.
+// The surface route, and what the routes not built yet share: each of those
+// makes no body, says so at the debug level and warns, in the progress file
+// and on the console, that the entity was not written, so that no entity that
+// was read leaves the output unnoticed.
 #include "parasolid/ps_routes.h"
 
 #include "base/message_log.h"
@@ -34,37 +34,21 @@ const char* entity_kind(const gco_block* block, int32_t id) {
     }
 }
 
-void route_not_built(const char* route, const gco_block* block, int32_t id, const char* missing) {
+}  // namespace
+
+void report_route_not_built(const char* route, const gco_block* block, int32_t id, const char* missing) {
     log_debug("%s: not built yet; GCO entity %d not made into kernel bodies\n", route, id);
     const char* kind = entity_kind(block, id);
     log_warn("%s GCO Id %d not written: %s not built yet\n", kind, id, missing);
     screen_warn("WARNING : %s GCO Id %d not written: %s not built yet\n", kind, id, missing);
 }
 
-// Faces of the solid or open solid at id, 0 when it has none or its shell
-// list does not add up.
-int solid_faces(const gco_block* block, int32_t id) {
+int route_solid_faces(const gco_block* block, int32_t id) {
     const int type = entity_type(block, id);
     if (type != GCO_BREP && type != GCO_OPEN_SOLID) return 0;
     const gco_brep* solid = static_cast<const gco_brep*>(block->gco_data[id].entity);
     const int64_t total = brep_face_total(solid->nshells, solid->nfaces);
     return total > 0 && total <= INT32_MAX ? static_cast<int>(total) : 0;
-}
-
-}  // namespace
-
-// The faces are counted as failed, so that the solid summary and the run's
-// failure figure show what the output lacks.
-int open_solid_to_ps_bodies(gco_block* block, int32_t id, std::vector<int>*, int*, int* faces_failed) {
-    route_not_built("open_solid_to_ps_bodies", block, id, "sewn sheet bodies of its faces are");
-    if (faces_failed) *faces_failed += solid_faces(block, id);
-    return -1;
-}
-
-int brep_to_ps_by_face_separation(gco_block* block, int32_t solid, std::vector<int>*, int*, int* failed) {
-    route_not_built("brep_to_ps_by_face_separation", block, solid, "bodies by face separation are");
-    if (failed) *failed += solid_faces(block, solid);
-    return -1;
 }
 
 // A sheet body over the whole surface; a plane gives none and logs nothing.
@@ -113,10 +97,4 @@ int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body) {
     }
     if (ps_output_state().xt_output && made != 0) attach_sheet_face_attributes(made, block->gco_data, id);
     return attach_body_monikers(made);
-}
-
-int primitive_to_ps_body(gco_block* block, int32_t id, int*, const char** kind_name) {
-    if (kind_name) *kind_name = "unknown";
-    route_not_built("primitive_to_ps_body", block, id, "kernel bodies of primitive solids are");
-    return -1;
 }

@@ -5,8 +5,8 @@
 // Each takes the block, so that every id it reads can be checked against
 // the block's count.
 //
-// Surfaces are built; the other routes are not built yet: each makes no
-// body, warns naming the entity and fails.
+// The open-solid route is defined in ps_open_solid.cpp, the separation route
+// in ps_face_separation.cpp, the primitive route in ps_primitive_body.cpp.
 #ifndef KW_PARASOLID_PS_ROUTES_H
 #define KW_PARASOLID_PS_ROUTES_H
 
@@ -35,5 +35,14 @@ int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body);
 // A primitive solid as one solid body; *kind_name gets the primitive's kind
 // for the messages. 0, or a failure status.
 int primitive_to_ps_body(gco_block* block, int32_t id, int* body, const char** kind_name);
+
+// For the routes not built yet: says at the debug level that route is not
+// built and warns, in the progress file and on the console, that the entity
+// id of block is not written (missing: what is not built).
+void report_route_not_built(const char* route, const gco_block* block, int32_t id, const char* missing);
+
+// The faces of the solid or open solid id, 0 when it has none or its shell
+// list does not add up.
+int route_solid_faces(const gco_block* block, int32_t id);
 
 #endif
