@@ -22,6 +22,7 @@
 #include "base/run_options.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/topology.h"
 #include "parasolid/body_builder_output.h"
@@ -259,6 +260,20 @@ TEST_F(PsOsolBodyTest, EntityThatIsNoOpenSolidIsRefused) {
     int body = 0;
     EXPECT_EQ(osol_topology_to_ps_body(nullptr, 0, &body), -1);
     EXPECT_EQ(osol_topology_to_ps_body(&block_, skin.solid, nullptr), -1);
+}
+
+TEST_F(PsOsolBodyTest, HealedSkinStillBecomesOneSheetAndTheCallersBlockKeepsItsSolid) {
+    run_options.heal = 1;
+    const TestSolid skin = append_test_box_skin(&block_, 10.0);
+    const int32_t ents = block_.num_ents;
+    int body = 0;
+    ASSERT_EQ(osol_topology_to_ps_body(&block_, skin.solid, &body), 0) << log_.written();
+    const BodyShape shape = shape_of(body);
+    EXPECT_EQ(shape.faces, 4);
+    EXPECT_EQ(shape.free_edges, 8);
+    EXPECT_TRUE(shape.valid);
+    EXPECT_EQ(block_.num_ents, ents);
+    EXPECT_EQ(object<gco_brep>(block_, skin.solid)->nfaces[0], 4);
 }
 
 TEST_F(PsOsolBodyTest, SmallBodyMassPropertiesAreInMillimetres) {
