@@ -259,6 +259,46 @@ TEST_F(PsFaceSeparation, FacesRefusedInEveryTryAreCountedAndDumped) {
     EXPECT_TRUE(logged("Error data created in /tmp/gco_errs")) << log();
 }
 
+// The wire assemblies of faces that failed in the last try are what the
+// output has of them: the try is not rolled back, so they stay live.
+TEST_F(PsFaceSeparation, WireAssembliesOfFacesFailedInTheLastTryStayLive) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    run_options.csgfix = 1;
+    run_options.create_wire = 1;
+    script.fail_all = true;
+    set_ps_crtsfa_call(scripted_crtsfa);
+    std::vector<int> bodies;
+    int made = 0, failed = 0;
+    ASSERT_EQ(brep_to_ps_by_face_separation(&block_, cube.solid, &bodies, &made, &failed), 0) << log();
+    EXPECT_EQ(made, 0);
+    EXPECT_EQ(failed, 6);
+    EXPECT_EQ(occurrences("Attempting to transfer face geometry as surface and wire body"), 6) << log();
+    EXPECT_EQ(occurrences("ent type wire body"), 6) << log();
+    EXPECT_TRUE(logged("INFO : Entities Created : 6 Wire Assemblies")) << log();
+    ASSERT_EQ(bodies.size(), 6u);
+    for (int tag : bodies) {
+        PK_CLASS_t cls = 0;
+        ASSERT_EQ(PK_ENTITY_ask_class(tag, &cls), 0);
+        EXPECT_EQ(cls, KI_class_assembly);
+    }
+    expect_live_and_unique(bodies);
+}
+
+TEST_F(PsFaceSeparation, OffsetBodyOfAnOutOfRangeValueUsesFive) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    setenv("KW_OFFSET_BODY", "0", 1);
+    std::vector<int> bodies;
+    int made = 0, failed = 0;
+    EXPECT_EQ(brep_to_ps_by_face_separation(&block_, cube.solid, &bodies, &made, &failed), 0) << log();
+    unsetenv("KW_OFFSET_BODY");
+    ASSERT_TRUE(logged("OFFABY returns ifail = 0, state = 0")) << log();
+    ASSERT_EQ(bodies.size(), 1u);
+    // Offset by 5 (kernel metres) outwards, the cube's solid holds at least
+    // the ball of radius 5 m about its centre.
+    EXPECT_GT(volume_mm3(bodies[0]), 4.0 / 3.0 * 3.14159 * 125.0 * 1e9);
+    expect_live_and_unique(bodies);
+}
+
 TEST_F(PsFaceSeparation, FailedFacesWithoutAWriterAreNotDumped) {
     const TestSolid cube = append_test_cube(&block_, 10.0);
     script.fail_all = true;
