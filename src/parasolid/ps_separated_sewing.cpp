@@ -146,8 +146,11 @@ int separated_result_body(int results) {
 // Subtracts the other sewn bodies from the largest one (*output starts with
 // the n_sewn sewn bodies). *output and *n_sewn follow what was consumed.
 void subtract_separated_voids(std::vector<int>* output, int* n_sewn, int largest) {
+    // Every roll-back below goes to a mark of its own (PK_MARK_goto): a
+    // roll-back to the newest mark without one would undo the sewing.
     int mark = 0, ifail = 0;
     ROLSMK(&mark, &ifail);
+    if (ifail != 0) return;
     std::vector<int>& out = *output;
     const auto at = std::find(out.begin(), out.begin() + *n_sewn, largest);
     if (at == out.begin() + *n_sewn) return;
@@ -183,8 +186,7 @@ void subtract_separated_voids(std::vector<int>* output, int* n_sewn, int largest
                 // The sewn bodies stay counted: the final volume is reported.
                 single = true;
             } else {
-                int rb = 0;
-                ROLBLM(&rb);
+                PK_MARK_goto(mark);
             }
         } else if (serr == 0) {
             int del = 0;
@@ -198,17 +200,17 @@ void subtract_separated_voids(std::vector<int>* output, int* n_sewn, int largest
     if (!all_done) {
         log_info("Failure to subtract all void bodies\n");
         log_info("Attempt to subtract one at a time\n");
-        int rb = 0;
-        ROLBLM(&rb);
+        PK_MARK_goto(mark);
         size_t k = 1;
         while (k < static_cast<size_t>(*n_sewn)) {
             const int tool = out[k];
             int kmark = 0, kerr = 0;
             ROLSMK(&kmark, &kerr);
+            if (kerr != 0) break;   // without a mark a failed cut could not be undone
             int results = 0, n_results = 0, serr = 0;
             SUBBYS(&out[0], &tool, &results, &n_results, &serr);
             if (serr != 0 || n_results != 1) {
-                ROLBLM(&rb);
+                PK_MARK_goto(kmark);
                 if (serr == KI_non_manifold) log_info("Subtraction failure due to non-manifold condition\n");
                 else log_info("Subtraction failure due to error %d\n", serr != 0 ? serr : -n_results);
                 ++k;
@@ -360,11 +362,11 @@ int sew_separated_face_bodies(const std::vector<int>& bodies, const std::vector<
             } else {
                 int rb = 0;
                 if (r < 2) {
-                    ROLBLM(&rb);
+                    rb = PK_MARK_goto(mark);
                     if (!set_aside_now) t *= 2;
                 } else {
                     t = tolerance;
-                    ROLBLM(&rb);
+                    rb = PK_MARK_goto(mark);
                 }
                 if (rb != 0) end = true;   // the bodies are not as they were: keep what is there
             }
