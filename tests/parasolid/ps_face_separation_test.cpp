@@ -15,6 +15,7 @@
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "gco/attribute_list.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
@@ -237,6 +238,29 @@ TEST_F(PsFaceSeparation, RolledBackEntriesAreDroppedWhenSewingIsOff) {
     expect_live_and_unique(bodies);
 }
 
+// With option check a face that fails is made again with nocheck forced;
+// the body made then is split (SPLTEN) and listed, and only that face's own
+// work was rolled back: the bodies made before it stay live.
+TEST_F(PsFaceSeparation, CheckedFaceThatFailsIsMadeAgainWithNocheck) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    run_options.nocheck = 0;
+    run_options.pssew = 0;
+    script.failing = 2;
+    set_ps_crtsfa_call(scripted_crtsfa);
+    std::vector<int> bodies;
+    int made = 0, failed = 0;
+    ASSERT_EQ(brep_to_ps_by_face_separation(&block_, cube.solid, &bodies, &made, &failed), 0) << log();
+    EXPECT_EQ(made, 6);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(run_options.nocheck, 0);   // restored after the face
+    // The failed face was made again, on a surface of its own.
+    EXPECT_EQ(script.surfaces.size(), 7u);
+    ASSERT_EQ(bodies.size(), 6u) << log();
+    for (int body : bodies) EXPECT_EQ(body_type(body), KI_body_sheet);
+    EXPECT_FALSE(logged("Failure to create face")) << log();
+    expect_live_and_unique(bodies);
+}
+
 TEST_F(PsFaceSeparation, FacesRefusedInEveryTryAreCountedAndDumped) {
     const TestSolid cube = append_test_cube(&block_, 10.0);
     run_options.csgfix = 1;
@@ -361,6 +385,20 @@ TEST_F(PsFaceSeparation, GroupedFacesAttributeIsFoundAndOutOfRangeIdsAreNot) {
     EXPECT_EQ(solid_has_grouped_faces(&block_, -1), 0);
     EXPECT_EQ(solid_has_grouped_faces(&block_, block_.num_ents), 0);
     EXPECT_EQ(solid_has_grouped_faces(nullptr, 0), 0);
+}
+
+TEST_F(PsFaceSeparation, GroupedFacesAreMadeButNotSewn) {
+    const TestSolid cube = append_test_cube(&block_, 10.0);
+    block_.gco_data[cube.solid].attributes = create_attributes(1900, 1, 21117, 'k', "GROUPED_FACES", 'i', 1, 1);
+    EXPECT_EQ(solid_has_grouped_faces(&block_, cube.solid), 1);
+    std::vector<int> bodies;
+    int made = 0, failed = 0;
+    ASSERT_EQ(brep_to_ps_by_face_separation(&block_, cube.solid, &bodies, &made, &failed), 0) << log();
+    EXPECT_TRUE(logged("PS write - Auto Skipping Sew - grouped faces")) << log();
+    EXPECT_FALSE(logged("Invoking Parasolid Sewing"));
+    ASSERT_EQ(bodies.size(), 6u);
+    for (int body : bodies) EXPECT_EQ(body_type(body), KI_body_sheet);
+    expect_live_and_unique(bodies);
 }
 
 // ---- The sewing stage ------------------------------------------------------
