@@ -126,6 +126,7 @@ KW_PK_ENTRY(void, CRTSFA, (const int* surface, const int* option, const int* loo
 KW_PK_ENTRY(void, CRBYGE, (const int* surface, const int* option, int* face, int* shell, int* body, int* ifail), (surface, option, face, shell, body, ifail))
 KW_PK_ENTRY(void, CREASS, (const int* assembly_class, int* assembly, int* ifail), (assembly_class, assembly, ifail))
 KW_PK_ENTRY(void, CREINS, (const int* assembly, const int* part, const int* instance_class, const int* transform, int* instance, int* ifail), (assembly, part, instance_class, transform, instance, ifail))
+KW_PK_ENTRY(void, GETMOD, (const int* name_length, const char* name, int* part, int* ifail), (name_length, name, part, ifail))
 KW_PK_ENTRY(void, CCLIST, (const int* list, const int* appended, int* ifail), (list, appended, ifail))
 KW_PK_ENTRY(void, OUTRCU, (const int* curve, int* basis, double* points, double* parameters, int* ifail), (curve, basis, points, parameters, ifail))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_MARK_create, (PK_MARK_t* mark), (mark))
