@@ -120,3 +120,9 @@ KW_PK_ENTRY(void, CCLIST, (const int* list, const int* appended, int* ifail), (l
 KW_PK_ENTRY(void, OUTRCU, (const int* curve, int* basis, double* points, double* parameters, int* ifail), (curve, basis, points, parameters, ifail))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_MARK_create, (PK_MARK_t* mark), (mark))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_MARK_goto, (PK_MARK_t mark), (mark))
+/* The analytic primitive bodies and the hollowing of spheres and cylinders. */
+KW_PK_ENTRY(void, CRSPSO, (const double* centre, const double* radius, int* body, int* ifail), (centre, radius, body, ifail))
+KW_PK_ENTRY(void, CRCYSO, (const double* base, const double* axis, const double* radius, const double* height, int* body, int* ifail), (base, axis, radius, height, body, ifail))
+KW_PK_ENTRY(void, CRCOSO, (const double* base, const double* axis, const double* radius1, const double* radius2, const double* height, int* body, int* ifail), (base, axis, radius1, radius2, height, body, ifail))
+KW_PK_ENTRY(void, CRTOSO, (const double* centre, const double* axis, const double* major_radius, const double* minor_radius, int* body, int* ifail), (centre, axis, major_radius, minor_radius, body, ifail))
+KW_PK_ENTRY(void, SUBBYS, (const int* target, const int* tools, int* results, int* n_results, int* ifail), (target, tools, results, n_results, ifail))
