@@ -145,7 +145,6 @@ TEST_F(PrimitiveBodyExport, DefaultOutputMakesEachPrimitiveABodyOfItsVolumeAndCo
     const std::vector<std::vector<MeshTriangle>> meshes = meshes_by_primitive(file, 10);
     const char* const names[6] = {"sphere", "cylinder", "cone", "torus", "prism", "vase"};
     for (int k = 0; k < 6; ++k) {
-        if (k >= 4) continue;   // the sweeps come with their own builders
         int collapsed = 0;
         expect_closed_body(meshes[static_cast<size_t>(k)], kPrimitiveBodyVolumes[k], names[k], &collapsed);
         if (k == 1 || k == 3) {

@@ -29,6 +29,7 @@
 #include "platform/pk/pk_test_support.h"
 #include "support/brep_test_solids.h"
 #include "support/fsol_test_solids.h"
+#include "support/sweep_primitive_models.h"
 #include "support/test_progress_file.h"
 
 namespace {
@@ -368,6 +369,56 @@ TEST_F(PrimitiveBody, IsolatedPrimitiveOptionsAndBadReferences) {
     EXPECT_EQ(primitive_to_ps_body(&block_, bad, &body, &kind), -1);
     EXPECT_TRUE(logged("isolated solid entity write failed\n"));
     EXPECT_EQ(isolated_solid_to_ps_bodies(nullptr, &bodies), -1);
+}
+
+// A prism of two regions yields two bodies: the first is the primitive's,
+// with the "> 1 solid" message naming the primitive; the same for a vase.
+// A prism that yields one body gets no such message.
+TEST_F(PrimitiveBody, SweepOfTwoBodiesKeepsTheFirst) {
+    SweepModel sweeps;
+    const double z[3] = {0, 0, 1};
+    const int32_t one = sweeps.prism({{sweeps.rectangle(0, 0, 4, 4)}}, kSweepPlaneXY, z, 0.0, 5.0);
+    int body = 0;
+    const char* kind = nullptr;
+    ASSERT_EQ(primitive_to_ps_body(sweeps.block(), one, &body, &kind), 0) << progress_.written();
+    EXPECT_STREQ(kind, "prism primitive");
+    EXPECT_GT(body, 0);
+    EXPECT_FALSE(logged("> 1 solid prism primitive"));
+
+    const int32_t two = sweeps.prism({{sweeps.rectangle(0, 0, 4, 4)}, {sweeps.rectangle(10, 0, 12, 2)}},
+                                     kSweepPlaneXY, z, 0.0, 5.0);
+    ASSERT_EQ(primitive_to_ps_body(sweeps.block(), two, &body, &kind), 0) << progress_.written();
+    EXPECT_TRUE(logged("ERROR : > 1 solid prism primitive " + std::to_string(two) + " not supported \n"))
+        << progress_.written();
+    // The first region's body: the 4 x 4 square, 80.
+    double amount = 0, mass = 0, centre[3], inertia[9], periphery = 0;
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.99, nullptr, &amount, &mass, centre, inertia, &periphery), 0);
+    EXPECT_NEAR(amount * 1e9, 80.0, 1e-6);
+
+    // A vase of two closed profiles turned a full turn about z: the first
+    // ring, 2 pi x 2.5 x 1.
+    const double axis_point[3] = {0, 0, 0};
+    const SweepLoop inner = sweeps.polygon({2, 0, 0, 3, 0, 0, 3, 0, 1, 2, 0, 1});
+    const SweepLoop outer = sweeps.polygon({5, 0, 0, 6, 0, 0, 6, 0, 1, 5, 0, 1});
+    const int32_t vase = sweeps.vase({{inner}, {outer}}, kSweepPlaneXZ, axis_point, z, 0.0, 2.0 * 3.14159265358979323846, 1);
+    ASSERT_EQ(primitive_to_ps_body(sweeps.block(), vase, &body, &kind), 0) << progress_.written();
+    EXPECT_STREQ(kind, "vase primitive");
+    EXPECT_TRUE(logged("ERROR : > 1 solid prism primitive " + std::to_string(vase) + " not supported \n"))
+        << progress_.written();
+    ASSERT_EQ(PK_TOPOL_eval_mass_props(1, &body, 0.99, nullptr, &amount, &mass, centre, inertia, &periphery), 0);
+    EXPECT_NEAR(amount * 1e9, 2.0 * 3.14159265358979323846 * 2.5, 1e-6);
+}
+
+// A sweep whose builder fails gives no body and no "> 1 solid" message.
+TEST_F(PrimitiveBody, FailedSweepGivesNoBody) {
+    SweepModel sweeps;
+    const double z[3] = {0, 0, 1};
+    // A contour in the sweep's own direction: nothing to sweep.
+    const int32_t flat = sweeps.prism({{sweeps.rectangle(0, 0, 4, 4)}}, kSweepPlaneXY, z, 0.0, 0.0);
+    int body = 0;
+    const char* kind = nullptr;
+    EXPECT_NE(primitive_to_ps_body(sweeps.block(), flat, &body, &kind), 0);
+    EXPECT_FALSE(logged("> 1 solid prism primitive"));
 }
 
 }  // namespace

@@ -44,8 +44,8 @@ void catia_add_primitive_body_solids(CatiaWriterModel& m, bool bad) {
     const std::vector<int> square = primitive_model_lines(m, {{40, 0, 0}, {44, 0, 0}, {44, 4, 0}, {40, 4, 0}}, true);
     add_coloured(m, catia_prism_primitive({square}, {0, 0, 1}, xy, {0, 0, 1, -5}, xy), c[4]);
     const std::vector<int> profile =
-        primitive_model_lines(m, {{55, 0, 0}, {57, 0, 0}, {57, 0, 3}, {55, 0, 3}}, false);
-    add_coloured(m, catia_vase_primitive(profile, {0, 0, 1}, {55, 0, 0}, 0, 2 * kBodyModelPi, {0, 1, 0, 0}, 0), c[5]);
+        primitive_model_lines(m, {{50, 0, 0}, {52, 0, 0}, {52, 0, 3}, {50, 0, 3}}, false);
+    add_coloured(m, catia_vase_primitive(profile, {0, 0, 1}, {50, 0, 0}, 0, 2 * kBodyModelPi, {0, 1, 0, 0}, 0), c[5]);
     if (!bad) return;
     add_coloured(m, catia_sphere_primitive({70, 0, 0}, 0.0), c[0]);
     add_coloured(m, catia_cylinder_primitive({80, 0, 0}, {80, 0, 0}, 1.0), c[1]);
