@@ -138,7 +138,9 @@ int cylinder_to_ps_body(gco_data slot, int* body) {
         log_error("Error in cylinder creation\n");
         return -1;
     }
-    if (!(record->value1.value >= kPsHollowRadius)) return 0;
+    // An inner radius that is not a number goes on to the inner body, which
+    // the kernel refuses: the primitive fails rather than come out solid.
+    if (record->value1.value < kPsHollowRadius) return 0;
 
     double inner_base[3], inner_height = 0.0;
     hollow_cylinder_inner_base(record->point1, record->point2, axis, inner_base, &inner_height);
@@ -168,7 +170,9 @@ int sphere_to_ps_body(gco_data slot, int* body) {
         log_error("Error in sphere creation\n");
         return -1;
     }
-    if (!(record->value1.value >= kPsHollowRadius)) return 0;
+    // An inner radius that is not a number goes on to the inner body, which
+    // the kernel refuses: the primitive fails rather than come out solid.
+    if (record->value1.value < kPsHollowRadius) return 0;
 
     const double inner_radius = record->value1.value / scale;
     int inner = 0;

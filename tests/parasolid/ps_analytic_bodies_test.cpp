@@ -285,6 +285,13 @@ TEST_F(AnalyticBodies, KernelRefusalsGiveTheBuildersMessages) {
     EXPECT_TRUE(logged("Error in subtraction for hollow cylinder\n")) << progress_.written();
     EXPECT_EQ(sphere_to_ps_body(rotation(PSOL_SPHERE, a, b, 3.0, 1.0), &body), -1);
     EXPECT_TRUE(logged("Error in subtraction for hollow sphere\n")) << progress_.written();
+    // An inner radius that is not a number is no solid either: the inner
+    // body is refused.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    EXPECT_EQ(cylinder_to_ps_body(rotation(PSOL_CYLINDER, a, b, nan, 1.0), &body), -1);
+    EXPECT_TRUE(logged("Error in inner cylinder creation\n")) << progress_.written();
+    EXPECT_EQ(sphere_to_ps_body(rotation(PSOL_SPHERE, a, b, nan, 1.0), &body), -1);
+    EXPECT_TRUE(logged("Error in inner sphere creation\n")) << progress_.written();
     int good = 0;
     EXPECT_EQ(sphere_to_ps_body(rotation(PSOL_SPHERE, a, b, 0.0, 1.0), &good), 0);
     EXPECT_GT(good, 0);

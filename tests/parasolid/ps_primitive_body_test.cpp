@@ -16,6 +16,7 @@
 
 #include "base/run_options.h"
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
@@ -311,6 +312,14 @@ TEST_F(PrimitiveBody, VolumePrimitiveBuildsTheSolidItNames) {
         ASSERT_EQ(rgb.size(), 3u);
         EXPECT_NEAR(rgb[2], 1.0, 1e-12);
     }
+    // A solid without faces gives the B-rep route's success without a body:
+    // the primitive has nothing for the part and fails.
+    const TestSolid empty = append_test_cube(&block_, 5.0);
+    static_cast<gco_brep*>(block_.gco_data[empty.solid].entity)->nshells = 0;
+    const int32_t hollow = add_reference(PSOL_BREP, empty.solid);
+    body = 0;
+    EXPECT_EQ(primitive_to_ps_body(&block_, hollow, &body, &kind), -1) << progress_.written();
+    EXPECT_LE(body, 0);
     for (int32_t wrong : {cube.faces[0], int32_t{-4}, block_.num_ents + 3}) {
         const int32_t bad = add_reference(PSOL_BREP, wrong);
         EXPECT_EQ(primitive_to_ps_body(&block_, bad, &body, &kind), -1);
