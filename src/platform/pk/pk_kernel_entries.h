@@ -83,8 +83,10 @@ KW_PK_ENTRY(void, ROLSMK, (int* mark, int* ifail), (mark, ifail))
 KW_PK_ENTRY(void, ROLBLM, (int* ifail), (ifail))
 KW_PK_ENTRY(void, CRTOBY, (const int* body_class, const int* types, const int* ids, const int* children, int* tags, int* state, int* failing_id, int* ifail), (body_class, types, ids, children, tags, state, failing_id, ifail))
 KW_PK_ENTRY(void, ATTGEO, (const int* entity, const int* geometry, const int* sense, int* ifail), (entity, geometry, sense, ifail))
-/* contour face bodies and the sweeps of prisms and vases */
+KW_PK_ENTRY(void, DETGEO, (const int* entity, int* ifail), (entity, ifail))
 KW_PK_ENTRY(void, PIERCE, (const int* face, int* ifail), (face, ifail))
+KW_PK_ENTRY(void, MENDEN, (const int* body, const int* option, int* state, int* ifail), (body, option, state, ifail))
+/* contour face bodies and the sweeps of prisms and vases */
 KW_PK_ENTRY(void, CRMINO, (const int* point, int* body, int* ifail), (point, body, ifail))
 KW_PK_ENTRY(void, SCRIBE, (const int* body, const int* curve, const double* start, const double* end, int* edge, int* ifail), (body, curve, start, end, edge, ifail))
 KW_PK_ENTRY(void, ENBYTY, (const int* body, int* type, int* ifail), (body, type, ifail))
