@@ -89,6 +89,13 @@ KW_PK_ENTRY(void, ATTGEO, (const int* entity, const int* geometry, const int* se
 KW_PK_ENTRY(void, DETGEO, (const int* entity, int* ifail), (entity, ifail))
 KW_PK_ENTRY(void, PIERCE, (const int* face, int* ifail), (face, ifail))
 KW_PK_ENTRY(void, MENDEN, (const int* body, const int* option, int* state, int* ifail), (body, option, state, ifail))
+/* contour face bodies and the sweeps of prisms and vases */
+KW_PK_ENTRY(void, CRMINO, (const int* point, int* body, int* ifail), (point, body, ifail))
+KW_PK_ENTRY(void, SCRIBE, (const int* body, const int* curve, const double* start, const double* end, int* edge, int* ifail), (body, curve, start, end, edge, ifail))
+KW_PK_ENTRY(void, ENBYTY, (const int* body, int* type, int* ifail), (body, type, ifail))
+KW_PK_ENTRY(void, SWEENT, (const int* body, const double* vector, int* lateral, int* ifail), (body, vector, lateral, ifail))
+KW_PK_ENTRY(void, SWIENT, (const int* body, const double* point, const double* direction, const double* angle, int* lateral, int* ifail), (body, point, direction, angle, lateral, ifail))
+KW_PK_ENTRY(void, CRSOFA, (const int* faces, const int* option, int* bodies, int* states, int* ifail), (faces, option, bodies, states, ifail))
 KW_PK_ENTRY(void, CHCKEN, (const int* body, const int* n_options, const int* options, int* n_faults, int* faults, int* entities, int* positions, int* ifail), (body, n_options, options, n_faults, faults, entities, positions, ifail))
 KW_PK_ENTRY(void, MASSPR, (const int* entities, const int* count, const int* token, const double* accuracy, int* area, int* volume, int* centre, int* mass, int* inertia, int* ifail), (entities, count, token, accuracy, area, volume, centre, mass, inertia, ifail))
 KW_PK_ENTRY(void, MERGEN, (const int* body, int* ifail), (body, ifail))
