@@ -253,6 +253,97 @@ TEST_F(OffsetBodies, TheSweptFormsRefuseWhatTheyCannotSweep) {
     EXPECT_EQ(body_, 0);
 }
 
+// The tabulated cylinder of a quarter arc of radius 10 about the z axis
+// (the default directrix: (0,0,0) to (0,0,1)), its plane turned by tilt
+// about x.
+gco_tcylinder* offset_quarter_arc_tcylinder(double tilt) {
+    gco_tcylinder* tcylinder = create_tcylinder(-1);
+    if (!tcylinder || !tcylinder->generator) return tcylinder;
+    const double c = std::cos(tilt), s = std::sin(tilt);
+    const double centre[3] = {0, 0, 0}, orient[9] = {1, 0, 0, 0, c, -s, 0, s, c};
+    auto* old = static_cast<gco_conic*>(tcylinder->generator->object);
+    free_conic(&old);
+    tcylinder->generator->object = create_conic(200, centre, 10.0, 0.0, kPi / 2, orient);
+    return tcylinder;
+}
+
+// An arc out of square with the sweep, or an inward offset past its radius,
+// fails before any sweep is tried and leaves nothing in the kernel; an arc
+// square to it with offsets inside the radius is swept as the prism of its
+// annular sector (here 1 long).
+TEST_F(OffsetBodies, ALinearSweepNeedsAnArcSquareToItAndOffsetsInsideItsRadius) {
+    const ContourFrame f(10.0);
+    const int32_t base = add_surface(primitive_kinds::flat_square_patch(f, 30.0));
+    const long before = pk_layer_live_entities();
+    struct Case {
+        double tilt, d1, d2;
+        bool swept;
+    };
+    for (const Case& c : {Case{0.02, -2.0, 3.0, false}, Case{0.0, -12.0, 2.0, false}, Case{0.0, -10.0, 2.0, false},
+                          Case{0.0, -2.0, 3.0, true}}) {
+        SCOPED_TRACE(std::to_string(c.tilt) + " " + std::to_string(c.d1));
+        gco_tcylinder* tcylinder = offset_quarter_arc_tcylinder(c.tilt);
+        ASSERT_NE(tcylinder, nullptr);
+        const int32_t id = add_offset(base, c.d1, c.d2);
+        progress_.close();
+        ASSERT_TRUE(progress_.open("ps_route_"));
+        body_ = -1;
+        const int status = offset_as_linear_sweep(slot_of(id), &model_.block, tcylinder, 1, &body_);
+        free_tcylinder(&tcylinder);
+        const bool driven = stopped_at_placeholder("linear_sweep_to_ps_bodies");
+        if (!c.swept) {
+            EXPECT_NE(status, 0);
+            EXPECT_FALSE(driven);
+            EXPECT_EQ(body_, 0);
+            EXPECT_EQ(pk_layer_live_entities(), before);
+        } else if (!driven) {
+            ASSERT_EQ(status, 0) << log();
+            expect_solid_of_volume(body_, kPi / 4 * (13.0 * 13.0 - 8.0 * 8.0));
+        }
+    }
+}
+
+// A straight generator of a surface of revolution must lie in a plane with
+// the axis: a skew line fails before any sweep; a line in the plane of the
+// axis sweeps a ring of its rectangle about the axis.
+TEST_F(OffsetBodies, ARotationalSweepNeedsALineInAPlaneWithTheAxis) {
+    const ContourFrame f(10.0);
+    const int32_t base = add_surface(primitive_kinds::flat_square_patch(f, 30.0));
+    const long before = pk_layer_live_entities();
+    for (double z : {1.0, 0.0}) {
+        SCOPED_TRACE(z);
+        // The default axis (0,0,0) to (0,1,0); the line from (10,0,0) to
+        // (10,20,0), or the skew line from (10,0,1) to (12,20,1).
+        gco_srevolution* revolution = create_srevolution(-1);
+        ASSERT_NE(revolution, nullptr);
+        auto* line = static_cast<gco_string*>(revolution->generator->object);
+        const double points[6] = {10, 0, z, z != 0.0 ? 12.0 : 10.0, 20, z};
+        for (int i = 0; i < 6; ++i) line->sections[0].points[i] = points[i];
+        const int32_t id = add_offset(base, 0.0, 2.0);
+        progress_.close();
+        ASSERT_TRUE(progress_.open("ps_route_"));
+        body_ = -1;
+        const int status = offset_as_rotational_sweep(slot_of(id), &model_.block, revolution, 1, &body_);
+        free_srevolution(&revolution);
+        const bool driven = stopped_at_placeholder("rotational_sweep_to_ps_bodies");
+        if (z != 0.0) {
+            EXPECT_NE(status, 0);
+            EXPECT_FALSE(driven);
+            EXPECT_EQ(body_, 0);
+            EXPECT_EQ(pk_layer_live_entities(), before);
+        } else if (!driven) {
+            ASSERT_EQ(status, 0) << log();
+            // A full turn of the 20 x 2 rectangle between radii 10 and 12 (on
+            // whichever side the surface's normal gives).
+            const KernelBodyFacts facts = kernel_body_facts(body_);
+            const double inner = kPi * (12.0 * 12.0 - 10.0 * 10.0) * 20.0;
+            const double outer = kPi * (10.0 * 10.0 - 8.0 * 8.0) * 20.0;
+            const double v = facts.volume * kOffsetMm3;
+            EXPECT_TRUE(std::fabs(v - inner) < 1e-6 * inner || std::fabs(v - outer) < 1e-6 * outer) << v;
+        }
+    }
+}
+
 TEST_F(OffsetBodies, NonFiniteOffsetsLeaveTheSweptForm) {
     const ContourFrame f(10.0);
     const int32_t id = add_offset(add_surface(primitive_kinds::flat_square_patch(f, 30.0)), 0.0, NAN);
