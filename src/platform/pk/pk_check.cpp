@@ -376,7 +376,8 @@ int check_body(int body_tag, Faults* faults) {
         const TopologyData* entity = nullptr;
         if (find_topology(tag, &entity) != KI_no_errors) continue;
         const bool needs = entity->cls == KI_class_vertex || entity->cls == KI_class_edge ||
-                           (entity->cls == KI_class_face && faces_carry_surfaces);
+                           (entity->cls == KI_class_face && faces_carry_surfaces &&
+                            !(type == KI_body_sheet && !has_geometry(*entity) && is_lamina_back_face(body_tag, tag)));
         if (!needs) continue;
         if (!has_geometry(*entity))
             faults->add(KI_fault_no_geometry, tag, 0, gp_Pnt());

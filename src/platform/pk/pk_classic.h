@@ -230,7 +230,11 @@ void CRETRA(const double* direction, const double* distance, int* transform, int
  * modelling space (a point; a line's ends; a circle's or ellipse's extent;
  * control points; an analytic surface's position; a swept surface's curve
  * and a revolution's axis point); KI_wrong_class for an entity that is no
- * point, curve or surface, or a transform that is not a transformation. */
+ * point, curve, surface or body, or a transform that is not a transformation.
+ * A body (layer-defined) moves whole: its completed shape is moved and its
+ * graph made anew from it, every face, edge and vertex keeping its tag and
+ * attributes; KI_bad_position when the moved body would leave the modelling
+ * space, the code of its completion when it cannot be completed. */
 void APPTRA(const int* entity, const int* transform, int* ifail);
 
 /* --- Evaluation -------------------------------------------------------------- */
@@ -921,8 +925,10 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
 /* (check calls) */
 
 /* What the checks find (CHCKEN, PK_BODY_check; tokens in pk_tokens.h).
- * First the graph: every face (of a solid or sheet body), edge and vertex
- * must carry its geometry; each that lacks it is a fault 13803, and then
+ * First the graph: every face (of a solid or sheet body, but the back of a
+ * lamina: a sheet's face without a surface whose loops run the other way over
+ * those of a face with one, which the body's shape leaves out), edge and
+ * vertex must carry its geometry; each that lacks it is a fault 13803, and then
  * nothing else is checked. Then the body's Open CASCADE shape is checked
  * shell by shell (a wire or acorn body whole) by Open CASCADE's checker,
  * with its geometric controls, and what it finds becomes:

@@ -603,6 +603,21 @@ std::shared_ptr<const TopTools_IndexedDataMapOfShapeListOfShape> ancestors(const
 
 }  // namespace
 
+bool is_lamina_back_face(int body_tag, int face_tag) {
+    const TopologyData* body = nullptr;
+    const TopologyData* face = nullptr;
+    if (find_body(body_tag, &body) != KI_no_errors || find_topology(face_tag, &face, KI_class_face) != KI_no_errors)
+        return false;
+    if (!body->extras || body->extras->body_type != KI_body_sheet) return false;
+    for (int shell_tag : body->child_tags()) {
+        const TopologyData* shell = nullptr;
+        if (find_topology(shell_tag, &shell, KI_class_shell) != KI_no_errors) continue;
+        const std::vector<int>& faces = shell->child_tags();
+        if (std::find(faces.begin(), faces.end(), face_tag) != faces.end()) return is_lamina_back(*face, *shell);
+    }
+    return false;
+}
+
 std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before) {
     BRepBuilderAPI_Copy copier(before.shape, /*copyGeom=*/Standard_False);
     auto copy = std::make_shared<CompletedBody>();

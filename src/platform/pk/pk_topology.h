@@ -159,6 +159,12 @@ int delete_with_attributes(const std::vector<int>& tags);
 // Defined with the enquiries.
 int delete_fins(int body);
 
+// Whether face (a face of the sheet body) is the back of a lamina: a face
+// without a surface each of whose loops runs the other way over a loop of a
+// face with one (a disc scribed on a minimal body, its surface attached to
+// the other face). Completion leaves it out, and the checks pass it over.
+bool is_lamina_back_face(int body, int face);
+
 // --- Open CASCADE shapes of bodies --------------------------------------------------
 
 // The completed shape of a body, made from its graph and geometry when the

@@ -1,6 +1,12 @@
 // Transformations: CREROT (rotation), CRETRA (translation) and APPTRA, which
-// moves a point, a curve or a surface in place through Session::replace, so
-// that a roll-back puts it back. Meanings and codes are in pk_classic.h.
+// moves a point, a curve or a surface in place through Session::replace, and
+// a body by making its graph anew from its moved shape (import_shape, tags
+// kept), so that a roll-back puts either back. Meanings and codes are in
+// pk_classic.h.
+#include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepTools_History.hxx>
+#include <Bnd_Box.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_BezierCurve.hxx>
@@ -17,6 +23,7 @@
 #include <Geom_SweptSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <TColgp_Array2OfPnt.hxx>
+#include <TopTools_ListOfShape.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Trsf.hxx>
 
@@ -29,6 +36,7 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_curve_parameters.h"
 #include "platform/pk/pk_geometry.h"
+#include "platform/pk/pk_topology.h"
 
 namespace pk_layer {
 
@@ -186,6 +194,37 @@ extern "C" void CRETRA(const double* direction, const double* distance, int* tra
     });
 }
 
+namespace pk_layer {
+
+namespace {
+
+// APPTRA of a body: its completed shape moved (a copy), checked against the
+// modelling space, and made the body's graph anew with every entity keeping
+// its tag and attributes.
+int move_body(int body_tag, const gp_Trsf& t) {
+    const TopologyData* body = nullptr;
+    if (int code = find_body(body_tag, &body)) return code;
+    const int type = body->extras ? body->extras->body_type : 0;
+    std::shared_ptr<const CompletedBody> before;
+    if (int code = complete_body(body_tag, &before)) return code;
+    BRepBuilderAPI_Transform transform(before->shape, t, true);
+    if (!transform.IsDone()) return KI_invalid_geometry;
+    Bnd_Box box;
+    BRepBndLib::Add(transform.Shape(), box);
+    if (!box.IsVoid() && (!inside(box.CornerMin()) || !inside(box.CornerMax()))) return KI_bad_position;
+    TopTools_ListOfShape arguments;
+    arguments.Append(before->shape);
+    BRepTools_History history(arguments, transform);
+    KeptTags kept;
+    keep_tags(*before, &history, &kept);
+    int same = body_tag;
+    return import_shape(transform.Shape(), type, &kept, &same);
+}
+
+}  // namespace
+
+}  // namespace pk_layer
+
 extern "C" void APPTRA(const int* entity, const int* transform, int* ifail) {
     classic_call("APPTRA", ifail, [&]() -> int {
         if (!entity || !transform) return KI_null_argument;
@@ -213,6 +252,8 @@ extern "C" void APPTRA(const int* entity, const int* transform, int* ifail) {
             if (!pk_layer::defining_positions_inside(moved.surface)) return KI_bad_position;
             return s.replace(*entity, std::move(moved));
         }
+        if (const pk_layer::TopologyData* topology = std::get_if<pk_layer::TopologyData>(target))
+            if (topology->cls == KI_class_body) return pk_layer::move_body(*entity, t);
         return KI_wrong_class;
     });
 }

@@ -340,3 +340,35 @@ TEST_F(PkLaminaTest, RollingBackUndoesEachScribeAndTheMinimalBody) {
 }
 
 }  // namespace
+
+// A closed chain with a plane on its first face: the check passes the
+// surface-less second face over (the back of the lamina, which the shape
+// leaves out); before the plane, both faces lack a surface.
+TEST_F(PkLaminaTest, TheCheckPassesTheBackOfALaminaOver) {
+    const Xyz a = {0, 0, 0}, b = {0.1, 0, 0}, c = {0.1, 0.1, 0}, d = {0, 0.1, 0};
+    const int body = acorn_at(a);
+    for (const auto& [from, to] : {std::pair<Xyz, Xyz>{a, b}, {b, c}, {c, d}, {d, a}})
+        ASSERT_EQ(scribe_line(body, from, to), KI_no_errors);
+    auto faults_of = [](int tag) {
+        int n = -1, faults = 0, entities = 0, positions = 0, ifail = -1;
+        const int none = 0;
+        CHCKEN(&tag, &none, nullptr, &n, &faults, &entities, &positions, &ifail);
+        EXPECT_EQ(ifail, KI_no_errors);
+        std::vector<int> tokens = n > 0 ? values_of(faults) : std::vector<int>{};
+        if (n > 0) {
+            for (int list : values_of(positions)) delent(list);
+            for (int list : {faults, entities, positions}) delent(list);
+        }
+        return tokens;
+    };
+    EXPECT_EQ(faults_of(body), (std::vector<int>{KI_fault_no_geometry, KI_fault_no_geometry}));
+    const double origin[3] = {0, 0, 0}, normal[3] = {0, 0, 1};
+    int plane = 0, ifail = -1;
+    CRPLSU(origin, normal, &plane, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const int face = faces_of(body)[0];
+    const int sense = 1;
+    ATTGEO(&face, &plane, &sense, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    EXPECT_TRUE(faults_of(body).empty());
+}

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
+#include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 #include "support/test_constants.h"
@@ -824,4 +825,51 @@ TEST_F(PkTest, RolledBackSolidsFromFacesAreGone) {
     for (int tag : {bodies, states, made[0]}) EXPECT_EQ(class_of(tag), KI_bad_tag);
     EXPECT_EQ(pk_layer_live_entities(), live);
     EXPECT_EQ(body_digest(cylinder), digest);
+}
+
+// --- Moving bodies ------------------------------------------------------------------------
+
+// APPTRA moves a body whole: a translated ball and a turned sheet keep their
+// tags (faces, edges) and attributes, their volume and area; a move out of
+// the modelling space changes nothing; a roll-back puts the body back.
+TEST_F(PkTest, MovedBodiesKeepTheirTags) {
+    int ball = 0;
+    ASSERT_EQ(solid_crspso({0, 0, 0}, 0.01, &ball), KI_no_errors);
+    const std::vector<int> faces = all_of(ball, KI_class_face);
+    const Measures before = measure(ball);
+    int shift = 0;
+    ASSERT_EQ(cretra({1, 0, 0}, 0.02, &shift), KI_no_errors);
+    int far = 0;
+    ASSERT_EQ(cretra({1, 0, 0}, 499.995, &far), KI_no_errors);
+    int mark = 0;
+    ASSERT_EQ(rolsmk(&mark), KI_no_errors);
+    ASSERT_EQ(apptra(ball, shift), KI_no_errors);
+    EXPECT_EQ(all_of(ball, KI_class_face), faces);
+    const Measures after = measure(ball);
+    EXPECT_TRUE(after.valid);
+    expect_relative_solid(after.volume, before.volume, "moved ball");
+    EXPECT_NEAR(after.centre.X(), 20.0, 1e-9);
+
+    // Out of the modelling space: refused, the body where it was.
+    EXPECT_EQ(apptra(ball, far), KI_bad_position);
+    EXPECT_NEAR(measure(ball).centre.X(), 20.0, 1e-9);
+
+    ASSERT_EQ(rolblm(), KI_no_errors);
+    EXPECT_NEAR(measure(ball).centre.X(), 0.0, 1e-9);
+
+    // A sheet turned a quarter about z: its edges keep their tags.
+    const int sheet = square_sheet(10.0);
+    const std::vector<int> edges = all_of(sheet, KI_class_edge);
+    int turn = 0;
+    ASSERT_EQ(crerot({0, 0, 0}, {0, 0, 1}, kPi / 2, &turn), KI_no_errors);
+    ASSERT_EQ(apptra(sheet, turn), KI_no_errors);
+    EXPECT_EQ(all_of(sheet, KI_class_edge), edges);
+    std::shared_ptr<const pk_layer::CompletedBody> turned;
+    ASSERT_EQ(pk_layer::complete_body(sheet, &turned), KI_no_errors);
+    GProp_GProps area;
+    BRepGProp::SurfaceProperties(turned->shape, area);
+    EXPECT_NEAR(area.Mass(), 100.0, 1e-9);
+    EXPECT_NEAR(area.CentreOfMass().X(), -5.0, 1e-9);
+    EXPECT_NEAR(area.CentreOfMass().Y(), 5.0, 1e-9);
+    for (int t : {shift, far, turn}) EXPECT_EQ(delent(t), KI_no_errors);
 }
