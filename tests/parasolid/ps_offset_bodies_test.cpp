@@ -51,16 +51,7 @@ protected:
         EXPECT_EQ(f.faults, 0) << log();
         EXPECT_NEAR(f.volume * kOffsetMm3, volume, relative * volume);
     }
-    // The offset's status; skipped_ is set when the route met a sweep
-    // driver that is still a placeholder (and so took the converter).
-    int swept_status(int32_t id) {
-        const int status = offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_);
-        skipped_ = stopped_at_placeholder("linear_sweep_to_ps_bodies") ||
-                   stopped_at_placeholder("rotational_sweep_to_ps_bodies");
-        return status;
-    }
     int body_ = -1;
-    bool skipped_ = false;
 };
 
 // A cone patch about the frame's normal through its origin: the line from
@@ -90,9 +81,7 @@ gco_psurface* offset_cone_patch(const ContourFrame& f, double r1, double r2, dou
 TEST_F(OffsetBodies, AFlatPatchBecomesALinearSweptBoxOfItsVolume) {
     const ContourFrame f(10.0);
     const int32_t id = add_offset(add_surface(primitive_kinds::flat_square_patch(f, 30.0)), -10.0, 20.0);
-    const int status = swept_status(id);
-    if (skipped_) GTEST_SKIP() << "no sweep drivers yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     expect_solid_of_volume(body_, 30.0 * 30.0 * 30.0);
     EXPECT_TRUE(logged("Offset surface solid created as linear swept solid")) << log();
 }
@@ -103,9 +92,7 @@ TEST_F(OffsetBodies, ACylindricalPatchBecomesAPrismOfItsAnnularSector) {
     const ContourFrame f(10.0);
     const double R = 20.0, theta = kPi / 3, L = 30.0, d1 = -5.0, d2 = 10.0;
     const int32_t id = add_offset(add_surface(primitive_kinds::cylinder_patch(f, R, theta, L)), d1, d2);
-    const int status = swept_status(id);
-    if (skipped_) GTEST_SKIP() << "no sweep drivers yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     expect_solid_of_volume(body_, theta / 2 * ((R + d2) * (R + d2) - (R + d1) * (R + d1)) * L);
     EXPECT_TRUE(logged("Offset surface solid created as linear swept solid")) << log();
 }
@@ -115,9 +102,7 @@ TEST_F(OffsetBodies, OffsetsInEitherOrderMakeTheSameSweptBody) {
     const ContourFrame f(10.0);
     const double R = 20.0, theta = kPi / 3, L = 30.0;
     const int32_t id = add_offset(add_surface(primitive_kinds::cylinder_patch(f, R, theta, L)), 10.0, -5.0);
-    const int status = swept_status(id);
-    if (skipped_) GTEST_SKIP() << "no sweep drivers yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     expect_solid_of_volume(body_, theta / 2 * (30.0 * 30.0 - 15.0 * 15.0) * L);
 }
 
@@ -127,9 +112,7 @@ TEST_F(OffsetBodies, AConePatchBecomesARotationalSweptBody) {
     const ContourFrame f(10.0);
     const double r1 = 20.0, r2 = 30.0, h = 25.0, theta = kPi / 2, d1 = 0.0, d2 = 5.0;
     const int32_t id = add_offset(add_surface(offset_cone_patch(f, r1, r2, h, theta)), d1, d2);
-    const int status = swept_status(id);
-    if (skipped_) GTEST_SKIP() << "no sweep drivers yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     // Pappus: the section (slant length x thickness) times the path of its
     // centroid, at the mean radius moved half the thickness along the normal.
     const double slant = std::hypot(h, r2 - r1);
@@ -147,8 +130,11 @@ TEST_F(OffsetBodies, AnInwardOffsetPastTheArcsRadiusLeavesTheSweptForm) {
     int swept = -1;
     EXPECT_NE(offset_as_swept_body(slot_of(id), &model_.block, &swept), 0);
     EXPECT_EQ(swept, 0);
-    offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_);
-    EXPECT_FALSE(logged("swept solid")) << log();
+    // (The patch is also a surface of revolution of a straight line, whose
+    // rectangle between the offsets crosses the axis: that sweep fails too.)
+    const int status = offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_);
+    EXPECT_FALSE(logged("Offset surface solid created as")) << log();
+    EXPECT_EQ(status == 0, body_ > 0);
 }
 
 // ---- The converter --------------------------------------------------------------
@@ -177,7 +163,7 @@ TEST_F(OffsetBodies, ADoublyCurvedPatchGoesThroughTheConverter) {
     // the normals converge.
     EXPECT_GT(facts.volume * kOffsetMm3, 30.0 * 30.0 * 4.0 * 0.95);
     EXPECT_LT(facts.volume * kOffsetMm3, 30.0 * 30.0 * 4.0 * 1.2);
-    EXPECT_FALSE(logged("swept solid"));
+    EXPECT_FALSE(logged("Offset surface solid created as"));
 }
 
 // A plane face as the base: no swept form; the converter's box.
@@ -267,8 +253,8 @@ gco_tcylinder* offset_quarter_arc_tcylinder(double tilt) {
     return tcylinder;
 }
 
-// An arc out of square with the sweep, or an inward offset past its radius,
-// fails before any sweep is tried and leaves nothing in the kernel; an arc
+// An arc out of square with the sweep, or an inward offset reaching or
+// passing its radius, fails before any sweep is tried and leaves nothing in the kernel; an arc
 // square to it with offsets inside the radius is swept as the prism of its
 // annular sector (here 1 long).
 TEST_F(OffsetBodies, ALinearSweepNeedsAnArcSquareToItAndOffsetsInsideItsRadius) {
@@ -290,13 +276,12 @@ TEST_F(OffsetBodies, ALinearSweepNeedsAnArcSquareToItAndOffsetsInsideItsRadius) 
         body_ = -1;
         const int status = offset_as_linear_sweep(slot_of(id), &model_.block, tcylinder, 1, &body_);
         free_tcylinder(&tcylinder);
-        const bool driven = stopped_at_placeholder("linear_sweep_to_ps_bodies");
         if (!c.swept) {
             EXPECT_NE(status, 0);
-            EXPECT_FALSE(driven);
+            EXPECT_FALSE(logged("PS swept solid")) << log();
             EXPECT_EQ(body_, 0);
             EXPECT_EQ(pk_layer_live_entities(), before);
-        } else if (!driven) {
+        } else {
             ASSERT_EQ(status, 0) << log();
             expect_solid_of_volume(body_, kPi / 4 * (13.0 * 13.0 - 8.0 * 8.0));
         }
@@ -325,13 +310,12 @@ TEST_F(OffsetBodies, ARotationalSweepNeedsALineInAPlaneWithTheAxis) {
         body_ = -1;
         const int status = offset_as_rotational_sweep(slot_of(id), &model_.block, revolution, 1, &body_);
         free_srevolution(&revolution);
-        const bool driven = stopped_at_placeholder("rotational_sweep_to_ps_bodies");
         if (z != 0.0) {
             EXPECT_NE(status, 0);
-            EXPECT_FALSE(driven);
+            EXPECT_FALSE(logged("PS swept solid")) << log();
             EXPECT_EQ(body_, 0);
             EXPECT_EQ(pk_layer_live_entities(), before);
-        } else if (!driven) {
+        } else {
             ASSERT_EQ(status, 0) << log();
             // A full turn of the 20 x 2 rectangle between radii 10 and 12 (on
             // whichever side the surface's normal gives).

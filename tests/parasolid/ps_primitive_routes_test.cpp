@@ -72,9 +72,7 @@ TEST_F(PrimitiveRoutes, ABoxBecomesOneSoundSolidOfItsVolume) {
 
 TEST_F(PrimitiveRoutes, APyramidBecomesOneSoundSolidOfItsVolumeAfterItsBaseCurvesAreChecked) {
     const int32_t id = primitive_kinds::pyramid(model_, 10.0);
-    const int status = pyramid_to_ps_body(slot_of(id), &model_.block, &body_);
-    if (status != 0 && stopped_at_placeholder("fix_contour_end_poles")) GTEST_SKIP() << "no contour end-pole fix yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(pyramid_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     expect_solid_of_volume(body_, 4.0 * 1000.0);
     EXPECT_EQ(kernel_body_facts(body_).faces, 5);
     EXPECT_TRUE(logged("Pyramid solid construction successful")) << log();
@@ -145,9 +143,7 @@ TEST_F(PrimitiveRoutes, APipeAlongOneStraightStringIsOneKernelCylinder) {
 // arc's axis through its range (Pappus: area x path of its centre).
 TEST_F(PrimitiveRoutes, APipeAlongOneArcIsItsDiscSwungAboutTheArcsAxis) {
     const int32_t id = primitive_kinds::pipe_bend(model_, 10.0);
-    const int status = toroidal_pipe_to_ps_body(slot_of(id), &model_.block, &body_);
-    if (status != 0 && stopped_at_placeholder("create_minimum_body")) GTEST_SKIP() << "no minimum body yet";
-    ASSERT_EQ(status, 0) << log();
+    ASSERT_EQ(toroidal_pipe_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     const double volume = kPi * 10.0 * 10.0 * 30.0 * kPi / 2;
     expect_solid_of_volume(body_, volume);
     EXPECT_EQ(kernel_body_facts(body_).faces, 3);

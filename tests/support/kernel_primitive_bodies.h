@@ -96,12 +96,6 @@ protected:
         for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
         return n;
     }
-    // Whether the route stopped at a neighbour that is still a placeholder
-    // (it says "<name>: not built yet" at the debug level): the test then
-    // has nothing of the route's own to check.
-    bool stopped_at_placeholder(const char* name) const {
-        return logged(std::string(name) + ": not built yet");
-    }
     // A copy of the primitive's slot, as the routes take it.
     gco_data slot_of(int32_t id) const { return model_.block.gco_data[id]; }
 
