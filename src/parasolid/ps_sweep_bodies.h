@@ -19,8 +19,10 @@
 // distances), else through the sweep's B-rep converter. The contour's curve
 // ids are checked first (in the block, of a curve type, not degenerate, the
 // loops not crossing) and its pcurves' end poles fixed. 0 with at least one
-// body appended, or a failure status with nothing appended and nothing left
-// in the kernel.
+// body appended, or a failure status with nothing appended; a method that
+// fails leaves nothing in the kernel (what brep_to_ps_body leaves of a solid
+// it fails is its own). After a method, the status of the monikers of its
+// last body (attach_body_monikers), the bodies appended either way.
 int linear_sweep_to_ps_bodies(gco_data slot, gco_block* block, std::vector<int>* bodies);
 int rotational_sweep_to_ps_bodies(gco_data slot, gco_block* block, std::vector<int>* bodies);
 

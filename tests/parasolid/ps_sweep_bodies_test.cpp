@@ -353,6 +353,12 @@ TEST_F(SweepBodies, ClosedProfileSwungAFullTurnKeepsSwientsBody) {
     ASSERT_EQ(bodies.size(), 1u);
     expect_solid_of(bodies[0], 2 * kPi * 3.0 * 6.0, "ring");
     EXPECT_TRUE(logged("Method 2 used to create PS swept solid")) << log();
+    // SWIENT's own body: no solid is made from faces for a closed profile.
+    pk_layer_fail_call("CRSOFA", KI_invalid_geometry);
+    std::vector<int> swung;
+    EXPECT_EQ(swing_contours(model_.slot(vase), model_.block(), 2, &swung), 0) << log();
+    pk_layer_fail_call("CRSOFA", 0);
+    expect_solid_of(swung.at(0), 2 * kPi * 3.0 * 6.0, "ring without CRSOFA");
     // Method 1 alone gives the same.
     std::vector<int> by_topology;
     ASSERT_EQ(swing_contours(model_.slot(vase), model_.block(), 1, &by_topology), 0) << log();
@@ -369,6 +375,15 @@ TEST_F(SweepBodies, OpenProfileSwungAFullTurnBecomesACrsofaSolid) {
     ASSERT_EQ(swing_contours(model_.slot(vase), model_.block(), 2, &bodies), 0) << log();
     ASSERT_EQ(bodies.size(), 1u);
     expect_solid_of(bodies[0], 4.0 / 3.0 * kPi * 1000.0, "ball");
+    // The solid is CRSOFA's: without it method 2 makes none, and leaves
+    // nothing behind.
+    const long before = pk_layer_live_entities();
+    pk_layer_fail_call("CRSOFA", KI_invalid_geometry);
+    std::vector<int> without;
+    EXPECT_EQ(swing_contours(model_.slot(vase), model_.block(), 2, &without), -1);
+    pk_layer_fail_call("CRSOFA", 0);
+    EXPECT_TRUE(without.empty());
+    EXPECT_EQ(pk_layer_live_entities(), before);
     // Through the driver.
     std::vector<int> driven;
     ASSERT_EQ(rotational_sweep_to_ps_bodies(model_.slot(vase), model_.block(), &driven), 0) << log();
