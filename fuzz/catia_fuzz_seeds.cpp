@@ -19,7 +19,8 @@
 // facetting at each chord tolerance, the ditto, pipe, hidden-entity and
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
-// tolerance analysis of the solids, healed solids as kernel bodies, the
+// tolerance analysis of the solids, healed solids and the primitives of CSG
+// solids as kernel bodies, the
 // small-feature fix. No seed is
 // longer than the fuzzer reads.
 //
@@ -48,6 +49,7 @@
 #include "support/catia_seam_volumes.h"
 #include "support/catia_small_feature_models.h"
 #include "support/catia_primitive_writer.h"
+#include "support/catia_primitive_body_models.h"
 
 namespace {
 
@@ -554,6 +556,18 @@ CatiaWriterModel contour_solids(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
     catia_add_contour_primitive_solids(m);
+    return m;
+}
+
+// CSG solids of one primitive each for the kernel bodies of primitives
+// (catia_primitive_body_models.h): a sphere, a hollow cylinder, a cone with
+// an apex, a torus, a square prism and a vase of an open profile, and three
+// that cannot be built (a zero radius, coinciding axis points, an inner
+// radius above the outer).
+CatiaWriterModel primitive_body_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_primitive_body_solids(m, true);
     return m;
 }
 
@@ -1156,6 +1170,22 @@ int main(int argc, char** argv) {
         ok = save(dir, "seam_volumes_facetted" + std::to_string(chord) + ".cat",
                   with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::aix)), facet)) && ok;
     }
+    // The primitives of CSG solids built as kernel bodies by the route of
+    // their kind (byte 1 bit 6), the analytic ones, the contour ones and
+    // those on other elements; and the whole translation of standalone
+    // sweeps and pipes with the default exact output (byte 0 bit 3 leaves
+    // out tess_output).
+    ok = save(dir, "primitive_body_solids_bodies.cat",
+              with_fuzz_options(write_catia_model(primitive_body_solids(CatiaForm::aix)), {0x0f, 0xc0, 0xff})) && ok;
+    ok = save(dir, "primitive_body_solids_mvs_bodies.cat",
+              with_fuzz_options(write_catia_model(primitive_body_solids(CatiaForm::mvs)), {0x0f, 0xc0, 0xff})) && ok;
+    ok = save(dir, "contour_solids_bodies.cat",
+              with_fuzz_options(write_catia_model(contour_solids(CatiaForm::aix)), {0x0f, 0xc0, 0xff})) && ok;
+    ok = save(dir, "reference_solids_bodies.cat",
+              with_fuzz_options(write_catia_model(reference_solids(CatiaForm::mvs)), {0x0f, 0xc0, 0xff})) && ok;
+    ok = save(dir, "sweeps_exact.cat", with_fuzz_options(write_catia_model(sweeps(CatiaForm::aix)), {0x08})) && ok;
+    ok = save(dir, "solids_and_pipes_exact.cat",
+              with_fuzz_options(write_catia_model(solids_and_pipes(CatiaForm::mvs)), {0x08})) && ok;
     // The seam volumes built as kernel bodies (byte 1 bit 6).
     ok = save(dir, "seam_volumes_bodies.cat",
               with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::mvs)), {0x0f, 0xc0, 0xff, 0x00})) && ok;

@@ -19,7 +19,8 @@
 // the tolerance analysis measures the gaps of the first B-rep and open
 // solids, as the small-feature fix does before the kernel), with the first faces of the
 // first solids as sheet bodies one by one and the first standalone surfaces
-// as sheets, in a fresh kernel session whose
+// as sheets, and the first primitive solids as bodies by the route of their
+// kind, in a fresh kernel session whose
 // time budget stops any one kernel operation that runs long. CSG solids are
 // read with the CSG mask and, unless the option bytes say otherwise, with
 // smart solids on; the option bytes can also ask for their history as a
@@ -364,6 +365,22 @@ void build_face_sheets(gco_block* block) {
     }
 }
 
+// The first few primitive solids of a read block as kernel bodies, each by
+// the route of its kind (the analytic bodies, sweeps, the B-rep converters),
+// with its faces in its colour, as the default output makes them.
+void build_primitive_bodies(gco_block* block) {
+    constexpr int kMaxPrimitives = 8;
+    int built = 0;
+    for (int32_t id = 0; id < block->num_ents && built < kMaxPrimitives; ++id) {
+        const gco_data& slot = block->gco_data[id];
+        if (!slot.header || !slot.entity || slot.he_id < 0 || slot.header->entity_type != GCO_PSOL) continue;
+        ++built;
+        int body = 0;
+        const char* kind = nullptr;
+        primitive_to_ps_body(block, id, &body, &kind);
+    }
+}
+
 // The first few B-rep solids of a read block as kernel bodies, in a fresh
 // kernel session: solids with many faces only slow the fuzzer down, and the
 // layer's time budget ends a kernel operation that runs past it (the body
@@ -388,6 +405,7 @@ void build_kernel_bodies(gco_block* block) {
         brep_to_ps_body(block, id, &body);
     }
     build_face_sheets(block);
+    build_primitive_bodies(block);
     pk_layer_stop();
 }
 
