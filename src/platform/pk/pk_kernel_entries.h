@@ -136,11 +136,3 @@ KW_PK_ENTRY(void, CRCYSO, (const double* base, const double* axis, const double*
 KW_PK_ENTRY(void, CRCOSO, (const double* base, const double* axis, const double* radius1, const double* radius2, const double* height, int* body, int* ifail), (base, axis, radius1, radius2, height, body, ifail))
 KW_PK_ENTRY(void, CRTOSO, (const double* centre, const double* axis, const double* major_radius, const double* minor_radius, int* body, int* ifail), (centre, axis, major_radius, minor_radius, body, ifail))
 KW_PK_ENTRY(void, SUBBYS, (const int* target, const int* tools, int* results, int* n_results, int* ifail), (target, tools, results, n_results, ifail))
-/* The swept primitive bodies and their contour face bodies. */
-KW_PK_ENTRY(void, CRMINO, (const int* point, int* body, int* ifail), (point, body, ifail))
-KW_PK_ENTRY(void, SCRIBE, (const int* body, const int* curve, const double* start, const double* end, int* edge, int* ifail), (body, curve, start, end, edge, ifail))
-KW_PK_ENTRY(void, PIERCE, (const int* face, int* ifail), (face, ifail))
-KW_PK_ENTRY(void, ENBYTY, (const int* body, int* type, int* ifail), (body, type, ifail))
-KW_PK_ENTRY(void, SWEENT, (const int* body, const double* vector, int* lateral, int* ifail), (body, vector, lateral, ifail))
-KW_PK_ENTRY(void, SWIENT, (const int* body, const double* point, const double* direction, const double* angle, int* lateral, int* ifail), (body, point, direction, angle, lateral, ifail))
-KW_PK_ENTRY(void, CRSOFA, (const int* faces, const int* option, int* bodies, int* states, int* ifail), (faces, option, bodies, states, ifail))
