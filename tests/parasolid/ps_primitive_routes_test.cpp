@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
@@ -122,6 +123,17 @@ TEST_F(PrimitiveRoutes, AClosePrimitiveOfABrepSolidBuildsThatSolid) {
     ASSERT_EQ(close_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
     expect_solid_of_volume(body_, 8000.0);
     EXPECT_EQ(model_.block.num_ents, before);
+}
+
+// A B-rep solid without faces makes no body: the route fails rather than
+// report success without one.
+TEST_F(PrimitiveRoutes, AClosePrimitiveOfASolidWithoutFacesFails) {
+    const int32_t solid = append_test_entity(&model_.block, GCO_BREP, create_bsolid(0), 'n');
+    feature_info* info = create_feature_info(0);
+    const int32_t id = model_.add_psol(PSOL_CLOSED_SURFACE, create_pclos(2600, info, solid));
+    free_feature_info(&info);
+    EXPECT_NE(close_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
+    EXPECT_EQ(body_, 0);
 }
 
 // ---- The pipe ------------------------------------------------------------------
