@@ -1170,6 +1170,17 @@ int main(int argc, char** argv) {
         ok = save(dir, "seam_volumes_facetted" + std::to_string(chord) + ".cat",
                   with_fuzz_options(write_catia_model(seam_volumes(CatiaForm::aix)), facet)) && ok;
     }
+    // A hollow box volume whose void's faces point the wrong way, built as
+    // kernel bodies (byte 0 bit 3) and sent through the face separation
+    // with its tries (for the translation target: byte 1 bits 5 and 6).
+    {
+        CatiaWriterModel hollow;
+        std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(10);
+        const std::vector<CatiaWriterPlanarSide> inner = catia_box_sides(4, {3, 3, 3});
+        sides.insert(sides.end(), inner.begin(), inner.end());
+        catia_add_planar_volume(hollow, sides, std::vector<int>(12, 1), nullptr, {6, 6});
+        ok = save(dir, "hollow_box_separation.cat", with_fuzz_options(write_catia_model(hollow), {0x08, 0x60})) && ok;
+    }
     // The primitives of CSG solids built as kernel bodies by the route of
     // their kind (byte 1 bit 6), the analytic ones, the contour ones and
     // those on other elements; and the whole translation of standalone

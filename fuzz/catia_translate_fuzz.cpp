@@ -22,7 +22,9 @@
 // bit 3 passes every B-rep solid through the B-rep preparation before it is
 // written (split_face), and bit 4 heals every B-rep solid before its kernel
 // body is made (heal: the solid fix with its surface redefinition,
-// constraint solving and vertex and edge passes). The
+// constraint solving and vertex and edge passes); bit 5 sends the B-rep
+// solids that fail as one body through the face separation (ps_fix_osol),
+// and bit 6 gives its tries at growing tolerance (csgfix). The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -143,6 +145,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         args.push_back("ps_fix_small");
     }
     if (options.bit(1, 4, false)) args.push_back("heal");
+    // A solid that fails as one body goes to the face-separation route, with
+    // its five tries at growing tolerance when csgfix is given too.
+    if (options.bit(1, 5, false)) args.push_back("ps_fix_osol");
+    if (options.bit(1, 6, false)) args.push_back("csgfix");
     std::vector<const char*> argv;
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);

@@ -135,6 +135,8 @@ int list_tags(int list, std::vector<int>* tags) {
 
 void set_ps_gco_dump_writer(ps_gco_dump_writer writer) { dump_writer = writer; }
 
+ps_gco_dump_writer ps_gco_dump_writer_in_use() { return dump_writer; }
+
 void set_ps_crtsfa_call(ps_crtsfa_call call) { crtsfa_call = call; }
 
 std::string ps_face_dump_name(const char* progress_path, int32_t face_id) {

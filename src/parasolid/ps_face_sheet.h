@@ -60,6 +60,9 @@ int face_to_surface_and_wire_bodies(gco_block* block, int32_t face_id, int* asse
 using ps_gco_dump_writer = int (*)(const char* path, int form, gco_data* slots, int32_t n);
 void set_ps_gco_dump_writer(ps_gco_dump_writer writer);
 
+// The writer set, null when none is.
+ps_gco_dump_writer ps_gco_dump_writer_in_use();
+
 // The dump file's name for the face: the progress file's path up to the
 // last "." of its file name (a dot at the file name's first position, or
 // one in a directory name, does not count), then "_face<id>.qel".

@@ -418,6 +418,12 @@ PK_ERROR_code_t PK_INSTANCE_ask(PK_INSTANCE_t instance, PK_INSTANCE_sf_t* descri
  * set before. Codes: KI_bad_tag, KI_wrong_class (not a body or assembly). */
 int pk_layer_set_transmit_part(int part);
 
+/* Test hook: while on (non-zero), in this session, every GETMOD that finds
+ * its file answers KI_transmit_version_failed while interface parameter
+ * KI_param_transmit_check is 1 (a file of another version); with the check
+ * off it goes on as usual. 0 switches it off; a new session forgets it. */
+int pk_layer_set_transmit_version_failure(int on);
+
 /* --- Attributes -------------------------------------------------------------- */
 
 /* (attribute enquiries) */

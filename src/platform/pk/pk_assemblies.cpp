@@ -80,9 +80,13 @@ struct TransmitHook {
 };
 TransmitHook transmit_hook;
 
-// The extensions GETMOD tries, by transmit form (1 text, 2 binary).
-const char* const kTextExtensions[] = {".x_t", ".xmt_txt"};
-const char* const kBinaryExtensions[] = {".x_b", ".xmt_bin"};
+// The session in which every file found fails the version check (0: none).
+unsigned long version_failure_session = 0;
+
+// The extensions GETMOD tries, by transmit form (1 text, 2 binary): the
+// file system here tells case apart, so both cases are tried.
+const char* const kTextExtensions[] = {".x_t", ".xmt_txt", ".X_T", ".XMT_TXT"};
+const char* const kBinaryExtensions[] = {".x_b", ".xmt_bin", ".X_B", ".XMT_BIN"};
 
 // Whether path names a regular file that opens for reading.
 bool readable_file(const std::string& path) {
@@ -183,6 +187,11 @@ extern "C" void GETMOD(const int* name_length, const char* name, int* part, int*
                 }
         }
         if (!found) return KI_file_not_found;
+        if (pk_layer::version_failure_session != 0 && pk_layer::version_failure_session == pk_layer_starts()) {
+            int check = 1;
+            if (int code = session().parameter(KI_param_transmit_check, &check, &second)) return code;
+            if (check != 0) return KI_transmit_version_failed;
+        }
         pk_layer::TransmitHook& hook = pk_layer::transmit_hook;
         const bool hooked = hook.part != 0 && hook.session == pk_layer_starts();
         const int handed = hook.part;
@@ -226,5 +235,15 @@ extern "C" int pk_layer_set_transmit_part(int part) {
     }
     pk_layer::transmit_hook.session = pk_layer_starts();
     pk_layer::transmit_hook.part = part;
+    return KI_no_errors;
+}
+
+extern "C" int pk_layer_set_transmit_version_failure(int on) {
+    try {
+        session();  // started now, so that the hook is of the session GETMOD will run in
+        pk_layer::version_failure_session = on ? pk_layer_starts() : 0;
+    } catch (...) {
+        return KI_out_of_memory;  // the session could not be started
+    }
     return KI_no_errors;
 }

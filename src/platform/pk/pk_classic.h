@@ -856,11 +856,13 @@ void CREINS(const int* assembly, const int* part, const int* instance_class, con
  * (not ended by a NUL; 0 .. KI_max_file_name, KI_bad_count below 0 and
  * KI_bad_name above); the file is that name with the extension of the
  * transmit form in force (interface parameter KI_param_transmit_form): for
- * text ".x_t", then ".xmt_txt"; for binary ".x_b", then ".xmt_bin". When
+ * text ".x_t", ".xmt_txt", ".X_T", then ".XMT_TXT"; for binary ".x_b",
+ * ".xmt_bin", ".X_B", then ".XMT_BIN". When
  * no such file exists as a regular file that can be opened for reading:
  * KI_file_not_found (58); otherwise KI_transmit_unsupported (9001). No
  * entity is made either way; the test hook pk_layer_set_transmit_part
- * (pk.h) gives a part instead, once. */
+ * (pk.h) gives a part instead, once, and pk_layer_set_transmit_version_failure
+ * makes a file found fail the version check (KI_transmit_version_failed). */
 void GETMOD(const int* name_length, const char* name, int* part, int* ifail);
 
 /* --- Attributes ---------------------------------------------------------- */

@@ -222,6 +222,7 @@ enum {
     KI_file_not_found = 58,            /* GETMOD: no file of that name */
     KI_owner_not_allowed = 357,        /* CREATT: the definition does not allow an owner of this class */
     KI_invalid_surface = 914,          /* CRTSFA: the surface cannot carry a face; OUBSED: an edge without a curve */
+    KI_transmit_version_failed = 936,  /* GETMOD: the file's version does not pass the check (interface parameter 8) */
     KI_edge_crossing = 942,            /* SCRIBE: the curve crosses an edge of the body */
     KI_through_vertex = 943,           /* SCRIBE: the curve runs through a vertex of the body */
     KI_unbounded_surface = 1044,       /* this layer's number: CRBYGE of a surface with no bounds */

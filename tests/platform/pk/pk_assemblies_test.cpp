@@ -324,6 +324,62 @@ TEST_F(PkAssembliesTest, GetmodFindsTheFileOfTheFormInForceAndReadsNone) {
     std::filesystem::remove_all(dir);
 }
 
+// The extensions are tried in either case: a file written with an upper-case
+// extension is found in its form, and only in its form.
+TEST_F(PkAssembliesTest, GetmodFindsUpperCaseExtensions) {
+    const std::string dir = test_dir("getmod_case");
+    write_file(dir + "/upper.X_T");
+    write_file(dir + "/longupper.XMT_TXT");
+    write_file(dir + "/binupper.X_B");
+    write_file(dir + "/longbinupper.XMT_BIN");
+    struct Row {
+        const char* name;
+        int form;
+        int code;
+    };
+    const Row rows[] = {
+        {"upper", 1, KI_transmit_unsupported},   {"longupper", 1, KI_transmit_unsupported},
+        {"binupper", 1, KI_file_not_found},      {"binupper", 2, KI_transmit_unsupported},
+        {"longbinupper", 2, KI_transmit_unsupported}, {"upper", 2, KI_file_not_found},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::string(row.name) + " form " + std::to_string(row.form));
+        ASSERT_EQ(seintp(KI_param_transmit_form, row.form, static_cast<double>(row.form)), KI_no_errors);
+        int part = -1;
+        EXPECT_EQ(getmod(dir + "/" + row.name, &part), row.code);
+        EXPECT_EQ(part, -1);
+    }
+    ASSERT_EQ(seintp(KI_param_transmit_form, 1, 1.0), KI_no_errors);
+    std::filesystem::remove_all(dir);
+}
+
+// With the version hook on, a file found fails the version check while the
+// check is on (interface parameter 8 at 1, its default) and is read as
+// usual with it off; a missing file is still 58; off, or in a new session,
+// the hook does nothing.
+TEST_F(PkAssembliesTest, TransmitVersionHookFailsTheCheckWhileItIsOn) {
+    const std::string dir = test_dir("getmod_version");
+    write_file(dir + "/part.x_t");
+    const std::string present = dir + "/part", missing = dir + "/none";
+    const int body = wire_body(0);
+    ASSERT_EQ(pk_layer_set_transmit_version_failure(1), KI_no_errors);
+    ASSERT_EQ(pk_layer_set_transmit_part(body), KI_no_errors);
+    int part = -1;
+    EXPECT_EQ(getmod(missing, &part), KI_file_not_found);
+    EXPECT_EQ(getmod(present, &part), KI_transmit_version_failed);
+    EXPECT_EQ(part, -1);
+    ASSERT_EQ(seintp(KI_param_transmit_check, 0, 0.0), KI_no_errors);
+    EXPECT_EQ(getmod(present, &part), KI_no_errors);  // the part was not used up by the failed check
+    EXPECT_EQ(part, body);
+    ASSERT_EQ(seintp(KI_param_transmit_check, 1, 1.0), KI_no_errors);
+    ASSERT_EQ(pk_layer_set_transmit_version_failure(0), KI_no_errors);
+    EXPECT_EQ(getmod(present, &part), KI_transmit_unsupported);
+    ASSERT_EQ(pk_layer_set_transmit_version_failure(1), KI_no_errors);
+    ASSERT_EQ(pk_layer_reset(), KI_no_errors);
+    EXPECT_EQ(getmod(present, &part), KI_transmit_unsupported);
+    std::filesystem::remove_all(dir);
+}
+
 // The hook hands a part of the session to the next GETMOD that finds its
 // file, once; a missing file does not use it up; a new session forgets it.
 TEST_F(PkAssembliesTest, TransmitPartHookGivesAPartOnce) {
