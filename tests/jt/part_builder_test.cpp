@@ -288,8 +288,9 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
         {GCO_DIMENSION2, PB_HANDLED}, {GCO_VIEW_3D, PB_HANDLED},   {GCO_DITTO, PB_DITTO},
     };
     // Axis systems, annotations and 3D views have their writers (PMI, its
-    // associations, view captures) and say nothing of the kind.
-    const std::set<int> placeholder_words = {GCO_BREP, GCO_PSOL};
+    // associations, view captures) and say nothing of the kind; nor do
+    // primitive solids, whose kernel routes are built.
+    const std::set<int> placeholder_words = {GCO_BREP};
     JtkPart* main = JtkEntityFactory::createPart("M");
     JtkUnitHierarchy* root = JtkEntityFactory::createAssembly("R");
     PartBuilder builder(&root, main, JtkEntityFactory::createBrep(-1));
@@ -326,7 +327,7 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
             EXPECT_EQ(log.find(report), std::string::npos) << log;
             if (placeholder_words.count(type)) {
                 EXPECT_NE(log.find("not built yet"), std::string::npos) << log;
-            } else if (type == GCO_ESPACE || type == GCO_DIMENSION2 || type == GCO_VIEW_3D) {
+            } else if (type == GCO_ESPACE || type == GCO_DIMENSION2 || type == GCO_VIEW_3D || type == GCO_PSOL) {
                 EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
             }
         }
