@@ -34,14 +34,13 @@
 #include "platform/pk/pk_topology.h"
 #include "support/brep_test_solids.h"
 #include "support/open_solid_test_shapes.h"
+#include "support/test_constants.h"
 #include "support/test_progress_file.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
 
 namespace {
-
-constexpr double kPi = 3.14159265358979323846;
 
 // What Open CASCADE makes of a body.
 struct BodyShape {
