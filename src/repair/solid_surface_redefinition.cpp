@@ -104,7 +104,7 @@ void drop_srev_cache(gco_srevolution* s) {
 }
 
 // Frees every (u, v) curve of the face.
-void free_face_uv_curves(gco_face* face) {
+void free_face_entry_uv_curves(gco_face* face) {
     const int n = face_entry_count(face);
     if (!face->curvelist) return;
     for (int i = 0; i < n; ++i)
@@ -200,7 +200,7 @@ void convert_face_surface(gco_block* block, int32_t face_id, double t, double c)
     }
     // The face's (u, v) curves belong to the old parameterisation.
     if (changed && face->curvelist) {
-        free_face_uv_curves(face);
+        free_face_entry_uv_curves(face);
         generate_face_edge_data(slots, face_id);
     }
     if (trim) trim_srev_to_face(block, face_id);
