@@ -7,4 +7,7 @@
 // the solid fix writes it; the repairs only read it.
 extern int fix_solid_debug;
 
+// True when the solid fix traces its steps (fix_solid_debug is 1).
+inline bool fix_solid_tracing() { return fix_solid_debug == 1; }
+
 #endif

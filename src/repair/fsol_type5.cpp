@@ -28,7 +28,7 @@
 
 namespace {
 
-double distance(const double a[3], const double b[3]) {
+double point_separation(const double a[3], const double b[3]) {
     double d[3];
     vector_between_points(a, b, d);
     return std::sqrt(dot3(d, d));
@@ -129,7 +129,7 @@ int solve_type5_point(fsol_massage& m, int32_t a) {
             if (status[j] != -1) continue;
             double x[3] = {A[0], A[1], A[2]};
             const int32_t fj = uses[j], fl = uses[left[j]], fr = uses[right[j]];
-            if (point_from_three_planes(m, fj, fl, fr, x, a) != 0 || distance(x, A) > limit) {
+            if (point_from_three_planes(m, fj, fl, fr, x, a) != 0 || point_separation(x, A) > limit) {
                 copy_vector3(A, x);
                 const massage_record& f = m.facets[fj];
                 double d[3];
@@ -150,7 +150,7 @@ int solve_type5_point(fsol_massage& m, int32_t a) {
             if (status[j] != -1) continue;
             link[j] = -1;
             for (int32_t k = 0; k < n; ++k) {
-                if (status[k] == 1 && distance(corner[k].data(), corner[j].data()) < coincide) {
+                if (status[k] == 1 && point_separation(corner[k].data(), corner[j].data()) < coincide) {
                     corner[j] = corner[k];
                     link[j] = k;
                     break;
@@ -160,8 +160,8 @@ int solve_type5_point(fsol_massage& m, int32_t a) {
         std::vector<double> dp(static_cast<size_t>(n), 0.0), dn(static_cast<size_t>(n), 0.0);
         for (int32_t j = 0; j < n; ++j) {
             if (status[j] != -1) continue;
-            dp[j] = distance(prevpos[j].data(), corner[j].data());
-            dn[j] = distance(nextpos[j].data(), corner[j].data());
+            dp[j] = point_separation(prevpos[j].data(), corner[j].data());
+            dn[j] = point_separation(nextpos[j].data(), corner[j].data());
         }
         int32_t chosen = -1;
         double best = -s * 1e-8;
@@ -228,7 +228,7 @@ int solve_type5_point(fsol_massage& m, int32_t a) {
         }
         double x[3] = {start[0], start[1], start[2]};
         if (point_from_three_planes(m, uses[rest[0]], uses[rest[1]], uses[rest[2]], x, a) != 0 ||
-            distance(x, start) > limit) {
+            point_separation(x, start) > limit) {
             closing = true;
             triangle_uses = rest;
             for (int32_t j : rest) no_point[j] = 1;
@@ -236,7 +236,7 @@ int solve_type5_point(fsol_massage& m, int32_t a) {
             int32_t owner = rest[0];
             link[owner] = -1;
             for (int32_t k = 0; k < n; ++k) {
-                if (status[k] == 1 && distance(corner[k].data(), x) < coincide) {
+                if (status[k] == 1 && point_separation(corner[k].data(), x) < coincide) {
                     link[owner] = k;
                     copy_vector3(corner[k].data(), x);
                     break;

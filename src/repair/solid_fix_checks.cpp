@@ -22,7 +22,7 @@
 
 namespace {
 
-int32_t live_face_surface(const gco_block* block, int32_t face_id) {
+int32_t surface_of_live_face(const gco_block* block, int32_t face_id) {
     const auto* face = live_block_object<gco_face>(block, face_id, GCO_FACE);
     return face ? face->surfid : -1;
 }
@@ -69,8 +69,8 @@ int check_edge_gaps(gco_block* block, int32_t edge_count, double eps, const int3
         const int32_t curve = edge ? edge->curvid : 0;
         const bool two = edge && edge->nface >= 2;
         if (edge) {
-            row.surface_a = live_face_surface(block, edge->faceid[0]);
-            if (two) row.surface_b = live_face_surface(block, edge->faceid[1]);
+            row.surface_a = surface_of_live_face(block, edge->faceid[0]);
+            if (two) row.surface_b = surface_of_live_face(block, edge->faceid[1]);
         }
         double ends[2] = {0, -1};
         if (!edge || edge_curve_end_data(block->gco_data, row.edge, ends) != 0) {
@@ -207,7 +207,7 @@ int check_vertices(gco_data* slots, double eps, int32_t vertex_count, vertex_gap
 
 namespace {
 
-double distance3(const double a[3], const double b[3]) {
+double gap_between_points(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
 }
@@ -280,11 +280,11 @@ int delete_zero_length_edges(gco_block* block, double eps, gap_tables* t) {
         double ends[2] = {0, -1};
         const bool reversed = edge_curve_end_data(slots, row.edge, ends) != 0 && ends[0] > ends[1];
         if (!(A.surface_count == 2 || B.surface_count == 2 || reversed)) continue;
-        if (distance3(a->org, b->org) >= threshold) continue;
+        if (gap_between_points(a->org, b->org) >= threshold) continue;
         // The curve's midpoint (fraction 0.5 of its range) near the end vertex.
         const double half = 0.5;
         double mid[3];
-        if (eval_gco_curve(slots, edge->curvid, 1, &half, 1, mid) != 0 || distance3(mid, b->org) >= threshold) continue;
+        if (eval_gco_curve(slots, edge->curvid, 1, &half, 1, mid) != 0 || gap_between_points(mid, b->org) >= threshold) continue;
         bool faces_ok = edge->nface > 0;
         for (int32_t f = 0; f < edge->nface && f < 2; ++f) faces_ok = faces_ok && first_loop_uses(slots, edge->faceid[f]) > 3;
         if (!faces_ok) continue;

@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfTurn = 3.14159265358979323846;
 
 gco_face* face_at(gco_block* block, int32_t id) {
     if (id < 0 || id >= block->num_ents) return nullptr;
@@ -96,7 +96,7 @@ bool revolution_split_param(gco_block* block, int32_t face_id, double* value) {
     const auto* srev = slot_object<gco_srevolution>(block->gco_data, face->surfid, GCO_SREVOLUTION);
     if (!srev || !srev->generator || srev->generator->kind != GCO_CONIC || !srev->generator->object) return false;
     const auto* conic = static_cast<const gco_conic*>(srev->generator->object);
-    if (!(conic->end_angle - conic->start_angle > kPi)) return false;
+    if (!(conic->end_angle - conic->start_angle > kHalfTurn)) return false;
     *value = 0.5 * (conic->start_angle + conic->end_angle);
     return true;
 }

@@ -31,8 +31,6 @@
 
 namespace {
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 
 bool valid_id(const gco_block* block, int32_t id) {
     return block && block->gco_data && id >= 0 && id < block->num_ents;
@@ -106,7 +104,7 @@ void drop_srev_cache(gco_srevolution* s) {
 }
 
 // Frees every (u, v) curve of the face.
-void free_face_uv_curves(gco_face* face) {
+void free_face_entry_uv_curves(gco_face* face) {
     const int n = face_entry_count(face);
     if (!face->curvelist) return;
     for (int i = 0; i < n; ++i)
@@ -151,17 +149,17 @@ void convert_face_surface(gco_block* block, int32_t face_id, double t, double c)
         if (psurface_to_tcylinder(ps, &tc, c) == 0 && tc) {
             if (replace_gco_entity(slots, s, GCO_TCYLINDER, tc) == 0) {
                 changed = true;
-                if (debug_on()) log_debug("Psurface %d defined as tcyl\n", s);
+                if (fix_solid_tracing()) log_debug("Psurface %d defined as tcyl\n", s);
             } else {
                 free_tcylinder(&tc);
             }
         } else if (psurface_to_srevolution(ps, &sr, c) == 0 && sr) {
             if (replace_gco_entity(slots, s, GCO_SREVOLUTION, sr) == 0) {
                 changed = true;
-                if (debug_on()) log_debug("Psurface %d defined as srev\n", s);
+                if (fix_solid_tracing()) log_debug("Psurface %d defined as srev\n", s);
                 int32_t on_axis = 0, periodic[2] = {0, 0};
                 double range[4];
-                if (srevolution_param_range(sr, t, &on_axis, periodic, range) != 0 && debug_on())
+                if (srevolution_param_range(sr, t, &on_axis, periodic, range) != 0 && fix_solid_tracing())
                     log_debug("Error in degen srev calcs\n");
             } else {
                 free_srevolution(&sr);
@@ -173,21 +171,21 @@ void convert_face_surface(gco_block* block, int32_t face_id, double t, double c)
     if (type == GCO_SPHERE && sphere_to_srevolution(static_cast<gco_sphere*>(slots[s].entity), &sr) == 0 && sr) {
         if (replace_gco_entity(slots, s, GCO_SREVOLUTION, sr) == 0) {
             changed = true;
-            if (debug_on()) log_debug("Sphere %d redefined as srev\n", s);
+            if (fix_solid_tracing()) log_debug("Sphere %d redefined as srev\n", s);
         } else {
             free_srevolution(&sr);
         }
     } else if (type == GCO_TORUS && torus_to_srevolution(static_cast<gco_torus*>(slots[s].entity), &sr) == 0 && sr) {
         if (replace_gco_entity(slots, s, GCO_SREVOLUTION, sr) == 0) {
             changed = trim = true;
-            if (debug_on()) log_debug("Torus %d redefined as srev\n", s);
+            if (fix_solid_tracing()) log_debug("Torus %d redefined as srev\n", s);
         } else {
             free_srevolution(&sr);
         }
     } else if (type == GCO_CONE && cone_to_srevolution(static_cast<gco_cone*>(slots[s].entity), &sr) == 0 && sr) {
         if (replace_gco_entity(slots, s, GCO_SREVOLUTION, sr) == 0) {
             changed = trim = true;
-            if (debug_on()) log_debug("Cone %d redefined as srev\n", s);
+            if (fix_solid_tracing()) log_debug("Cone %d redefined as srev\n", s);
         } else {
             free_srevolution(&sr);
         }
@@ -195,14 +193,14 @@ void convert_face_surface(gco_block* block, int32_t face_id, double t, double c)
                cylinder_to_srevolution(static_cast<gco_cylinder*>(slots[s].entity), &sr) == 0 && sr) {
         if (replace_gco_entity(slots, s, GCO_SREVOLUTION, sr) == 0) {
             changed = trim = true;
-            if (debug_on()) log_debug("Cylinder %d redefined as srev\n", s);
+            if (fix_solid_tracing()) log_debug("Cylinder %d redefined as srev\n", s);
         } else {
             free_srevolution(&sr);
         }
     }
     // The face's (u, v) curves belong to the old parameterisation.
     if (changed && face->curvelist) {
-        free_face_uv_curves(face);
+        free_face_entry_uv_curves(face);
         generate_face_edge_data(slots, face_id);
     }
     if (trim) trim_srev_to_face(block, face_id);
@@ -459,7 +457,7 @@ int recentre_plane_origin(gco_block* block, int32_t face_id) {
     const double uc = 0.5 * (umin + umax), vc = 0.5 * (vmin + vmax);
     double org[3];
     for (int i = 0; i < 3; ++i) org[i] = plane->org[i] + uc * plane->uvec[i] + vc * plane->vvec[i];
-    if (debug_on()) {
+    if (fix_solid_tracing()) {
         log_debug("Plane definition - face extents shift of org\n");
         log_debug("                   From %-.8f, %-.8f, %-.8f\n", plane->org[0], plane->org[1], plane->org[2]);
         log_debug("                    to  %-.8f, %-.8f, %-.8f\n", org[0], org[1], org[2]);

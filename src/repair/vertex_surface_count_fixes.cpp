@@ -65,7 +65,7 @@ double row_distance(const vertex_gap_row& v, int32_t id) {
     return -1;
 }
 
-bool contains(const std::vector<int32_t>& list, int32_t id) {
+bool list_has_id(const std::vector<int32_t>& list, int32_t id) {
     return std::find(list.begin(), list.end(), id) != list.end();
 }
 
@@ -114,7 +114,7 @@ void add_neighbours_across(const vertex_gap_row& v, const vertex_fix_rows& rows,
         int32_t other = -1;
         if (e->surface_a == c) other = e->surface_b;
         else if (e->surface_b == c) other = e->surface_a;
-        if (other >= 0 && !contains(*list, other)) list->push_back(other);
+        if (other >= 0 && !list_has_id(*list, other)) list->push_back(other);
     }
 }
 
@@ -257,7 +257,7 @@ int fix_vertex_org3a(gco_data* slots, int32_t row, const vertex_fix_rows& rows, 
             chosen = {e->surface_a, e->surface_b};
             continue;
         }
-        const bool a = contains(chosen, e->surface_a), b = contains(chosen, e->surface_b);
+        const bool a = list_has_id(chosen, e->surface_a), b = list_has_id(chosen, e->surface_b);
         if (a != b && chosen.size() < 3) {
             const int32_t other = a ? e->surface_b : e->surface_a;
             if (other >= 0) chosen.push_back(other);

@@ -13,8 +13,6 @@ namespace {
 
 constexpr int kTcyl = 8, kSrev = 9, kPlane = 22;
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 bool valid(const constraint_order* o, int32_t i) { return i >= 0 && i < o->set_count; }
 
 int surface_type(const constraint_order* o, int32_t id) {
@@ -100,7 +98,7 @@ struct annulus_walk {
         return out;
     }
     void add(int32_t earlier, int32_t later, const char* rule) {
-        if (add_constraint_after(o, earlier, later) == 0 && debug_on())
+        if (add_constraint_after(o, earlier, later) == 0 && fix_solid_tracing())
             log_debug("constraint %s - %d is after %d\n", rule, later, earlier);
     }
     // Repeats "b after a" for the groups of a and b.
@@ -178,7 +176,7 @@ int order_annulus_constraints(constraint_order* o, int32_t s, int32_t cluster_si
     annulus_walk w{o, &l};
     w.gather(s, 0);
     if (l.annulus.size() < 2) return 0;
-    if (debug_on()) {
+    if (fix_solid_tracing()) {
         log_debug("Annulus constraints %d  starting with constraint %d surface %d\n", static_cast<int>(l.annulus.size()), s,
                   o->sets[s].surf_gco_id);
         for (int32_t a : l.annulus) log_debug("%d ", o->sets[a].surf_gco_id);
@@ -189,7 +187,7 @@ int order_annulus_constraints(constraint_order* o, int32_t s, int32_t cluster_si
     }
     for (size_t r = 0; r < l.annulus.size(); ++r) {
         const int32_t R = l.annulus[r];
-        if (debug_on()) {
+        if (fix_solid_tracing()) {
             log_debug("   face %d  surface %d n-annulus %d\n", R, o->sets[R].surf_gco_id, l.rings[r]);
             log_debug("      equivs");
             bool any = false;
@@ -212,7 +210,7 @@ int order_annulus_constraints(constraint_order* o, int32_t s, int32_t cluster_si
                 const int32_t Q = out[0];
                 const bool open = !w.outside(Q).empty();
                 if (add_constraint_after(o, Q, R) == 0) {
-                    if (debug_on()) log_debug(open ? "constraint 20a - %d is after %d\n" : "constraint 20b - %d is after %d\n", R, Q);
+                    if (fix_solid_tracing()) log_debug(open ? "constraint 20a - %d is after %d\n" : "constraint 20b - %d is after %d\n", R, Q);
                     if (open)
                         w.propagate(Q, R);
                     else
@@ -234,12 +232,12 @@ int order_annulus_constraints(constraint_order* o, int32_t s, int32_t cluster_si
             test_set_precedes(o, R, G, &r_precedes_g);
             if (r_precedes_g) {
                 if (add_constraint_after(o, R, G) == 0) {
-                    if (debug_on()) log_debug("constraint 20d - %d is after %d\n", G, R);
+                    if (fix_solid_tracing()) log_debug("constraint 20d - %d is after %d\n", G, R);
                     w.propagate(R, G);
                 }
             } else {
                 if (add_constraint_after(o, G, R) == 0) {
-                    if (debug_on()) log_debug("constraint 20c - %d is after %d\n", R, G);
+                    if (fix_solid_tracing()) log_debug("constraint 20c - %d is after %d\n", R, G);
                     w.propagate(G, R);
                 }
                 ++k;
@@ -260,13 +258,13 @@ int order_annulus_constraints(constraint_order* o, int32_t s, int32_t cluster_si
                 const int32_t p = set.constraints[i].face_id;
                 for (size_t q = 0; q < e; ++q)
                     if (group[q] == p && placed[q]) {
-                        if (add_constraint_after(o, p, group[e]) == 0 && debug_on())
+                        if (add_constraint_after(o, p, group[e]) == 0 && fix_solid_tracing())
                             log_debug("constraint 20e - %d is after %d\n", group[e], p);
                         placed[e] = 1;
                         break;
                     }
             }
-            if (!placed[e] && debug_on())
+            if (!placed[e] && fix_solid_tracing())
                 log_debug("Error in 20e set for face %d surface %d\n", group[e], o->sets[group[e]].surf_gco_id);
         }
     }

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 
 constexpr int32_t kPointConstraint = 8;
 constexpr int32_t kVertexConstraint = 9;
@@ -128,10 +126,10 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
     o.tables = tables;
     for (int32_t k = 0; k < size; ++k) {
         const int32_t m = cluster[k];
-        if (debug_on()) log_info("face constraint %d is surface %d\n", m, sets[m].surf_gco_id);
+        if (fix_solid_tracing()) log_info("face constraint %d is surface %d\n", m, sets[m].surf_gco_id);
         if (set_surface_type(block, sets[m]) == GCO_PSURFACE) order_psurf_neighbour_constraints(&o, m);
     }
-    if (check_fillet_block_constraints(&o, cluster, size, tol) != 0 && debug_on())
+    if (check_fillet_block_constraints(&o, cluster, size, tol) != 0 && fix_solid_tracing())
         log_info("Error return from fillet block check\n");
 
     // Orientation sweeps: bounded by 2 size^2, and by twelve sweeps in a row
@@ -153,7 +151,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
                         const int32_t n = set.constraints[i].face_id;
                         if (in_after_list(&set, n)) continue;
                         if (add_constraint_after(&o, n, m) == 0) {
-                            if (debug_on()) log_info("constraint 1 - %d is after %d\n", m, n);
+                            if (fix_solid_tracing()) log_info("constraint 1 - %d is after %d\n", m, n);
                             break;
                         }
                     }
@@ -162,7 +160,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
             if (complete(set)) {
                 done[m] = 1;
             } else if (set.nbefore + set.nafter > set.fconstraint) {
-                if (debug_on()) log_info("Error in constraints for order evaluation\n");
+                if (fix_solid_tracing()) log_info("Error in constraints for order evaluation\n");
                 done[m] = 1;
             }
             if (done[m]) {
@@ -181,7 +179,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
         if (stagnant >= 12) break;
     }
     if (finished < size) {
-        if (debug_on()) {
+        if (fix_solid_tracing()) {
             log_info("Error - no order definition for constraint processing\n");
             for (int32_t k = 0; k < size; ++k) {
                 const int32_t m = cluster[k];
@@ -192,7 +190,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
         }
         return -1;
     }
-    if (eval_vertex_constraints(&o, cluster, size) != 0 && debug_on())
+    if (eval_vertex_constraints(&o, cluster, size) != 0 && fix_solid_tracing())
         log_info("Error - point constraints not fulfilled\n");
 
     // Placement: a member follows once every set before it is placed.
@@ -212,7 +210,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
         if (order.size() == before) break;   // every later round would place nothing too
     }
     if (static_cast<int32_t>(order.size()) < size) {
-        if (debug_on()) log_info("Error in order sort for constraint processing\n");
+        if (fix_solid_tracing()) log_info("Error in order sort for constraint processing\n");
         order.clear();
         return -1;
     }
@@ -229,7 +227,7 @@ int order_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
         }
         if (!swapped) break;
     }
-    if (debug_on()) {
+    if (fix_solid_tracing()) {
         log_info("Solution order -\n");
         for (size_t i = 0; i < order.size(); ++i) {
             log_info("%d  ", order[i]);
@@ -252,7 +250,7 @@ int solve_constraint_cluster(gco_block* block, gap_tables* tables, surface_const
         const surface_constraint_set& set = sets[m];
         const int32_t type = set_surface_type(block, set);
         if (set.nbefore == 0 && type != GCO_PSURFACE) continue;   // a reference surface
-        if (debug_on()) log_debug("Constrain surface %d\n", set.surf_gco_id);
+        if (fix_solid_tracing()) log_debug("Constrain surface %d\n", set.surf_gco_id);
         switch (type) {
             case GCO_PSURFACE:
                 sum += fix_psurf_constraints(ctx, m, fine_tol);
@@ -288,15 +286,15 @@ int fix_constraint_clusters(gco_block* block, double heal_tol, double fine_tol, 
         if (size <= 1) continue;   // a face on its own needs no order
         cluster.assign(walk.cluster.begin(), walk.cluster.end());
         if (cluster_needs_fix(walk.sets, tables, cluster.data(), size, fine_tol) == 0) {
-            if (debug_on()) log_debug("Automatic Yippee - no fix needed\n");
+            if (fix_solid_tracing()) log_debug("Automatic Yippee - no fix needed\n");
             continue;
         }
         if (order_constraint_cluster(block, tables, walk.sets, n, cluster.data(), size, tol, order) != 0) {
-            if (debug_on()) log_debug("Rats\n");
+            if (fix_solid_tracing()) log_debug("Rats\n");
             continue;
         }
         const int sum = solve_constraint_cluster(block, tables, walk.sets, order, fine_tol, tol);
-        if (debug_on()) log_debug(sum != 0 ? "Whoops\n" : "Yippee\n");
+        if (fix_solid_tracing()) log_debug(sum != 0 ? "Whoops\n" : "Yippee\n");
     }
     end_constraint_walk(&walk);
     return 0;

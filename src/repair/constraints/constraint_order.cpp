@@ -18,8 +18,6 @@ namespace {
 
 constexpr int kPsurf = 7, kTcyl = 8, kSrev = 9, kPlane = 22;
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 bool valid(const constraint_order* o, int32_t i) { return i >= 0 && i < o->set_count; }
 
 int set_type(const constraint_order* o, int32_t s) {
@@ -36,7 +34,7 @@ int generator_kind(const gco_generator* g) { return g && g->object ? g->kind : 0
 
 // After S by add_constraint_after (N, S), traced on success.
 void after(constraint_order* o, int32_t n, int32_t s, const char* rule) {
-    if (add_constraint_after(o, n, s) == 0 && debug_on()) log_info("constraint %s - %d is after %d\n", rule, s, n);
+    if (add_constraint_after(o, n, s) == 0 && fix_solid_tracing()) log_info("constraint %s - %d is after %d\n", rule, s, n);
 }
 
 // The first face constraint of set n whose neighbour is s; null when none.
@@ -112,7 +110,7 @@ int order_psurf_neighbour_constraints(constraint_order* o, int32_t s) {
         const int32_t n = c.face_id;
         if (!valid(o, n) || n == s) continue;
         if (set_type(o, n) != kPsurf) {
-            if (add_constraint_after(o, n, s) == 0 && debug_on()) log_debug("constraint ps %d is after %d\n", s, n);
+            if (add_constraint_after(o, n, s) == 0 && fix_solid_tracing()) log_debug("constraint ps %d is after %d\n", s, n);
             continue;
         }
         if (in_after_list(&o->sets[s], n) || in_before_list(&o->sets[s], n)) continue;
@@ -124,8 +122,8 @@ int order_psurf_neighbour_constraints(constraint_order* o, int32_t s) {
         // Recorded through the checked addition, so that the lists never
         // hold a cycle or a duplicate.
         if (n_after_s) {
-            if (add_constraint_after(o, s, n) == 0 && debug_on()) log_debug("constraint ps %d is after %d\n", n, s);
-        } else if (add_constraint_after(o, n, s) == 0 && debug_on()) {
+            if (add_constraint_after(o, s, n) == 0 && fix_solid_tracing()) log_debug("constraint ps %d is after %d\n", n, s);
+        } else if (add_constraint_after(o, n, s) == 0 && fix_solid_tracing()) {
             log_debug("constraint ps %d is after %d\n", s, n);
         }
     }
@@ -276,12 +274,12 @@ int order_surface_constraints(constraint_order* o, int32_t s, int own_type, doub
                     const int32_t earlier = precedes(o, B, A) ? B : A;
                     const int32_t later = earlier == A ? B : A;
                     after(o, earlier, s, "8");
-                    if (add_constraint_after(o, s, later) == 0 && debug_on())
+                    if (add_constraint_after(o, s, later) == 0 && fix_solid_tracing())
                         log_info("constraint 8 - %d is after %d\n", later, s);
                 } else if (!blocked_a) {
-                    if (add_constraint_after(o, s, A) == 0 && debug_on()) log_info("constraint 7 - %d is after %d\n", A, s);
+                    if (add_constraint_after(o, s, A) == 0 && fix_solid_tracing()) log_info("constraint 7 - %d is after %d\n", A, s);
                 } else if (!blocked_b) {
-                    if (add_constraint_after(o, s, B) == 0 && debug_on()) log_info("constraint 8 - %d is after %d\n", B, s);
+                    if (add_constraint_after(o, s, B) == 0 && fix_solid_tracing()) log_info("constraint 8 - %d is after %d\n", B, s);
                 }
             }
         } else if (kind == 2) {
@@ -307,7 +305,7 @@ void break_constraint_cycles(constraint_order* o, const int32_t* cluster, int32_
                 ++i;
                 continue;
             }
-            if (debug_on()) {
+            if (fix_solid_tracing()) {
                 if (first)
                     log_info("Face %d constraints not fully ordered - total %d, nbefore %d nafter %d\n", m,
                              set.fconstraint, set.nbefore, set.nafter);
@@ -325,7 +323,7 @@ void break_constraint_cycles(constraint_order* o, const int32_t* cluster, int32_
         }
         set.pconstraint = set.nconstraint - set.fconstraint;
     }
-    if (touched > 0 && debug_on()) log_info("Constraints deleted for %d faces\n", touched);
+    if (touched > 0 && fix_solid_tracing()) log_info("Constraints deleted for %d faces\n", touched);
 }
 
 int check_befores_placed(const constraint_order* o, int32_t s, const std::vector<uint8_t>& placed) {
@@ -363,7 +361,7 @@ int check_fillet_block_constraints(constraint_order* o, const int32_t* cluster, 
             if ((type != 10 && type != 11) || set_type(o, m) != kSrev || o->sets[m].nbefore != 0) continue;
             if (order_fillet_block(o, m, count, heal_tol) != 0) {
                 status = -1;
-                if (debug_on()) log_error("Error in fillet block constraint processing for surface %d\n", o->sets[m].surf_gco_id);
+                if (fix_solid_tracing()) log_error("Error in fillet block constraint processing for surface %d\n", o->sets[m].surf_gco_id);
             }
         }
     }
@@ -377,7 +375,7 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
     if (!o || !cluster || count <= 0) return -1;
     for (int32_t k = 0; k < count; ++k)
         if (set_type(o, cluster[k]) == kPsurf) order_psurf_neighbour_constraints(o, cluster[k]);
-    if (check_fillet_block_constraints(o, cluster, count, heal_tol) != 0 && debug_on())
+    if (check_fillet_block_constraints(o, cluster, count, heal_tol) != 0 && fix_solid_tracing())
         log_info("Error return from fillet block check\n");
 
     std::vector<uint8_t> done(static_cast<size_t>(o->set_count), 0);
@@ -402,7 +400,7 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
                     const int32_t n = set.constraints[i].face_id;
                     if (in_after_list(&set, n)) continue;
                     if (add_constraint_after(o, n, m) == 0) {
-                        if (debug_on()) log_info("constraint 1 - %d is after %d\n", m, n);
+                        if (fix_solid_tracing()) log_info("constraint 1 - %d is after %d\n", m, n);
                         break;
                     }
                 }
@@ -410,7 +408,7 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
                 order_surface_constraints(o, m, set_type(o, m), heal_tol, level);
             }
             if (set.nbefore + set.nafter > set.fconstraint) {
-                if (debug_on()) log_info("Error in constraints for order evaluation\n");
+                if (fix_solid_tracing()) log_info("Error in constraints for order evaluation\n");
                 done[m] = 1;
             } else if (fully_ordered(set)) {
                 done[m] = 1;
@@ -439,7 +437,7 @@ int order_constraint_cluster(constraint_order* o, const int32_t* cluster, int32_
         log_warn("Cluster of %d faces not ordered - not solved\n", count);
         return -1;
     }
-    if (eval_vertex_constraints(o, cluster, count) != 0 && debug_on())
+    if (eval_vertex_constraints(o, cluster, count) != 0 && fix_solid_tracing())
         log_info("Error - point constraints not fulfilled\n");
 
     std::vector<uint8_t> member(static_cast<size_t>(o->set_count), 0), placed(static_cast<size_t>(o->set_count), 0);

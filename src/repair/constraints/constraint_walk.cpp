@@ -15,8 +15,6 @@ namespace {
 
 constexpr int kPsurf = 7, kTcyl = 8, kSrev = 9, kPlane = 22;
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 int surface_type(const constraint_walk* w, int32_t id) { return live_type(w->block->gco_data, w->block->num_ents, id); }
 
 template <typename T>
@@ -79,7 +77,7 @@ bool neighbour_edge_start(const constraint_walk* w, const edge_use& e, double or
 }
 
 void trace_vertices(const constraint_walk* w, const edge_gap_row& r, const char* format) {
-    if (!debug_on()) return;
+    if (!fix_solid_tracing()) return;
     const int32_t ends[2] = {r.start_vertex_row, r.end_vertex_row};
     for (int32_t row : ends) {
         const vertex_gap_row* v = vertex_row(w, row);
@@ -109,7 +107,7 @@ int run_detection_walk(constraint_walk* w, int32_t set_index, const char* own_ki
         const int32_t r = face_row.rows[k];
         // An edge without a row is measured nowhere: it links to nothing.
         if (r < 0 || r >= w->tables->edge_count) {
-            if (debug_on()) log_debug("edge %d of face %d has no gap row\n", k, face_row.face);
+            if (fix_solid_tracing()) log_debug("edge %d of face %d has no gap row\n", k, face_row.face);
             continue;
         }
         const edge_gap_row& row = w->tables->edges[r];
@@ -131,7 +129,7 @@ int run_detection_walk(constraint_walk* w, int32_t set_index, const char* own_ki
         if (e.neighbour < 0) tangent = false;
         if (!tangent) {
             if (psurf) {
-                if (debug_on()) {
+                if (fix_solid_tracing()) {
                     const int32_t ends[2] = {row.start_vertex_row, row.end_vertex_row};
                     for (int32_t vr : ends) {
                         const vertex_gap_row* v = vertex_row(w, vr);
@@ -162,7 +160,7 @@ int run_detection_walk(constraint_walk* w, int32_t set_index, const char* own_ki
             con.type = 0;
             e.found = find_edge_in_neighbour_face(w->block, face_row.face, k, &e.nb_face, &e.nb_position) == 0;
             rule(w, set_index, e, con);
-            if (debug_on()) {
+            if (fix_solid_tracing()) {
                 log_debug("parallel int type %d of %s %d with %s %d form %d %d", con.type, own_kind, own,
                           surface_kind_name(nb_type), e.neighbour, e.own_form, e.nb_form);
                 log_debug(" error %.10f\n", row.surface_gap);
@@ -179,7 +177,7 @@ int run_detection_walk(constraint_walk* w, int32_t set_index, const char* own_ki
 }
 
 void error_trace(const char* text) {
-    if (debug_on()) log_debug("%s", text);
+    if (fix_solid_tracing()) log_debug("%s", text);
 }
 
 int generator_kind(const gco_generator* g) { return g && g->object ? g->kind : 0; }
@@ -325,7 +323,7 @@ void tcyl_rule(constraint_walk* w, int32_t set_index, const edge_use& e, surface
             c.type = 12, c.iso_type = 1, c.value1 = pA, c.value2 = pB;
         } else if (r == 7) {
             c.type = 12, c.iso_type = 0, c.value2 = pB;
-        } else if (debug_on()) {
+        } else if (fix_solid_tracing()) {
             log_debug("Error in tcyl-tcyl type %d match\n", r);
         }
     } else if (nb_type == kSrev) {
@@ -367,7 +365,7 @@ void tcyl_rule(constraint_walk* w, int32_t set_index, const edge_use& e, surface
                 break;
             default:
                 c = surface_constraint{0, c.surf_gco_id, c.face_id};
-                if (debug_on()) log_debug("Error in tcyl-srev type %d match\n", k);
+                if (fix_solid_tracing()) log_debug("Error in tcyl-srev type %d match\n", k);
         }
     } else if (nb_type == kPlane) {
         const auto* plane = surface_object<gco_plane>(w, e.neighbour, kPlane);
@@ -617,10 +615,10 @@ void add_vertex_constraints(constraint_walk* walk, int32_t set_index, int32_t* c
                 if (surface_type(walk, s) == kPsurf || cluster_has_surface(walk, s)) continue;
                 const int32_t first = first_face_on(walk, s);
                 if (first < 0) continue;
-                if (debug_on()) log_debug("Add vertex face surface %d constraint to face list\n", s);
+                if (fix_solid_tracing()) log_debug("Add vertex face surface %d constraint to face list\n", s);
                 append_to_cluster(walk, first);
             }
-            if (debug_on()) log_debug("Add vertex %d constraint(%d) to face %d\n", v->vertex, *c, set.surf_gco_id);
+            if (fix_solid_tracing()) log_debug("Add vertex %d constraint(%d) to face %d\n", v->vertex, *c, set.surf_gco_id);
             if (reserve_constraints(&set, *c + 1) != 0) {
                 log_error("Error in memory allocation\n");
                 return;

@@ -20,8 +20,6 @@ namespace {
 
 constexpr int kTcyl = 8, kSrev = 9, kPlane = 22;
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 bool valid(const constraint_order* o, int32_t i) { return i >= 0 && i < o->set_count; }
 
 int type_of(const constraint_order* o, int32_t s) {
@@ -69,15 +67,15 @@ bool precedes(constraint_order* o, int32_t x, int32_t y) {
 }
 
 void add(constraint_order* o, int32_t earlier, int32_t later, const char* rule) {
-    if (add_constraint_after(o, earlier, later) == 0 && debug_on())
+    if (add_constraint_after(o, earlier, later) == 0 && fix_solid_tracing())
         log_debug("constraint %s - %d is after %d\n", rule, later, earlier);
 }
 
 // later after earlier, or failing that the other way, traced with the rule.
 void add_either(constraint_order* o, int32_t earlier, int32_t later, const char* rule) {
     if (add_constraint_after(o, earlier, later) == 0) {
-        if (debug_on()) log_debug("constraint %s - %d is after %d\n", rule, later, earlier);
-    } else if (add_constraint_after(o, later, earlier) == 0 && debug_on()) {
+        if (fix_solid_tracing()) log_debug("constraint %s - %d is after %d\n", rule, later, earlier);
+    } else if (add_constraint_after(o, later, earlier) == 0 && fix_solid_tracing()) {
         log_debug("constraint %s - %d is after %d\n", rule, earlier, later);
     }
 }
@@ -150,7 +148,7 @@ int order_fillet_block_perpendicular_ends(constraint_order* o, const std::vector
             if (!names(o->sets[m], a) || !contains(planes, b)) continue;
             if (precedes(o, a, b) || precedes(o, b, a)) continue;
             if (!names(o->sets[a], b)) insert_link(o, a, b, 13);
-            if (add_constraint_after(o, a, b) == 0 && debug_on()) log_debug("constraint10y - %d is after %d\n", b, a);
+            if (add_constraint_after(o, a, b) == 0 && fix_solid_tracing()) log_debug("constraint10y - %d is after %d\n", b, a);
         }
     }
     return 0;
@@ -190,7 +188,7 @@ int order_fillet_block_parallel_ends(constraint_order* o, const std::vector<int3
                 e = o->sets[a].fconstraint >= o->sets[b].fconstraint ? a : b;
             const int32_t l = e == a ? b : a;
             if (!names(o->sets[e], l)) insert_link(o, e, l, 12);
-            if (add_constraint_after(o, e, l) == 0 && debug_on()) log_debug("constraint10m - %d is after %d\n", l, e);
+            if (add_constraint_after(o, e, l) == 0 && fix_solid_tracing()) log_debug("constraint10m - %d is after %d\n", l, e);
         }
     }
     return order_fillet_block_perpendicular_ends(o, extended, perpendicular);
@@ -268,7 +266,7 @@ int order_fillet_block(constraint_order* o, int32_t s, int32_t cluster_size, dou
         if (conic_srev(o, m)) {
             gco_srevolution* r = srev_of(o, m);
             auto* conic = static_cast<gco_conic*>(r->generator->object);
-            if (std::fabs(conic->hmajor - c) > 1e-5 * c && debug_on())
+            if (std::fabs(conic->hmajor - c) > 1e-5 * c && fix_solid_tracing())
                 log_debug("Fillet corner srev radius %.9f to %.9f\n", conic->hmajor, c);
             conic->hmajor = c;
             free_srev_eval_cache(&r->cache);
@@ -287,12 +285,12 @@ int order_fillet_block(constraint_order* o, int32_t s, int32_t cluster_size, dou
                 if (!(d1 > f && d2 > f)) continue;
                 double* pts = g->sections[0].points;
                 if (con.value1 < 0.1) {
-                    if (std::fabs(d1 - c) > 1e-5 * c && debug_on())
+                    if (std::fabs(d1 - c) > 1e-5 * c && fix_solid_tracing())
                         log_debug("Fillet blend linear srev radius %.9f to %.9f\n", d1, c);
                     for (int k = 0; k < 3; ++k) pts[k] = f1[k] + (ends[k] - f1[k]) * c / d1;
                 }
                 if (con.value1 > 0.9) {
-                    if (std::fabs(d2 - c) > 1e-5 * c && debug_on())
+                    if (std::fabs(d2 - c) > 1e-5 * c && fix_solid_tracing())
                         log_debug("Fillet blend linear srev radius %.9f to %.9f\n", d2, c);
                     for (int k = 0; k < 3; ++k) pts[3 + k] = f2[k] + (ends[3 + k] - f2[k]) * c / d2;
                 }
@@ -301,7 +299,7 @@ int order_fillet_block(constraint_order* o, int32_t s, int32_t cluster_size, dou
         } else if (conic_tcyl(o, m)) {
             gco_tcylinder* t = tcyl_of(o, m);
             auto* conic = static_cast<gco_conic*>(t->generator->object);
-            if (std::fabs(conic->hmajor - c) > 1e-5 * c && debug_on())
+            if (std::fabs(conic->hmajor - c) > 1e-5 * c && fix_solid_tracing())
                 log_debug("Fillet blend tcyl radius %.9f to %.9f\n", conic->hmajor, c);
             conic->hmajor = c;
             free_tcyl_eval_cache(&t->cache);

@@ -26,10 +26,8 @@ constexpr double kTwoPi = 6.283185307179586;
 
 double vdot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
-bool tracing() { return fix_solid_debug == 1; }
-
 void trace_shift(const char* head, int32_t vertex, const double before[3], const double after[3]) {
-    if (!tracing()) return;
+    if (!fix_solid_tracing()) return;
     log_debug(head, vertex);
     for (int k = 0; k < 3; ++k) log_debug(" %-.8f", after[k] - before[k]);
     log_debug(" \n");
@@ -123,20 +121,20 @@ int fix_plane_edge_type1(gco_data* slots, int32_t plane_id, int32_t edge_row, co
     if (ev.type != GCO_STRING && ev.type != GCO_PCURVE && ev.type != GCO_CONIC) return -1;
     for (int e = 0; e < 2; ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
-        if (vr.ctype != 0 && tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
+        if (vr.ctype != 0 && fix_solid_tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
         double* V = ev.vertex[e]->org;
         const double before[3] = {V[0], V[1], V[2]};
         const double d[3] = {V[0] - plane->org[0], V[1] - plane->org[1], V[2] - plane->org[2]};
         const double h = vdot(d, n);
         for (int k = 0; k < 3; ++k) V[k] -= h * n[k];
-        if (tracing()) {
+        if (fix_solid_tracing()) {
             log_debug("plane type1 vertex %d shift", vr.vertex);
             for (int k = 0; k < 3; ++k) log_debug(" %-.8f", V[k] - before[k]);
             log_debug(" \n");
         }
         place_on_curve(vr, ev.curve, e);
     }
-    if (tracing()) log_debug("plane type1 curve %d fix\n", ev.curve);
+    if (fix_solid_tracing()) log_debug("plane type1 curve %d fix\n", ev.curve);
     const double* V0 = ev.vertex[0]->org;
     const double* V1 = ev.vertex[1]->org;
     if (gco_string* s = slot_object<gco_string>(slots, ev.curve, GCO_STRING)) {
@@ -162,7 +160,7 @@ int fix_plane_edge_type1(gco_data* slots, int32_t plane_id, int32_t edge_row, co
     }
     gco_conic* c = slot_object<gco_conic>(slots, ev.curve, GCO_CONIC);
     if (!c) return -1;
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("plane type 1/2 edge original conic :-\n");
         print_conic(c);
     }
@@ -187,7 +185,7 @@ int fix_plane_edge_type1(gco_data* slots, int32_t plane_id, int32_t edge_row, co
     moved.start_angle = a0;
     moved.end_angle = a1;
     *c = moved;
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("plane type 1/2 edge modded conic :-\n");
         print_conic(c);
     }
@@ -201,14 +199,14 @@ int fix_plane_edge_type5(gco_data* slots, int32_t edge_row, const double T[3], c
     if (ev.type != GCO_STRING && ev.type != GCO_PCURVE) return -1;
     for (int e = 0; e < 2; ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
-        if (vr.ctype != 0 && tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
+        if (vr.ctype != 0 && fix_solid_tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
         double* V = ev.vertex[e]->org;
         const double before[3] = {V[0], V[1], V[2]};
         project_on_line(T, L, V);
         trace_shift("plane type5 vertex %d shift", vr.vertex, before, V);
         place_on_curve(vr, ev.curve, e);
     }
-    if (tracing()) log_debug("plane type5 curve %d fix\n", ev.curve);
+    if (fix_solid_tracing()) log_debug("plane type5 curve %d fix\n", ev.curve);
     return project_curve_on_line(slots, ev.curve, T, L, false) ? 0 : -1;
 }
 
@@ -221,7 +219,7 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
     for (int e = 0; e < 2; ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
         double* V = ev.vertex[e]->org;
-        if (vr.ctype != 0 && tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
+        if (vr.ctype != 0 && fix_solid_tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
         if (vr.ctype == 1 && vr.set_curve == ev.curve) continue;
         if (vr.ctype == 1) {
             // Placed on another curve K: move along K to where it crosses the line.
@@ -242,7 +240,7 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
                 if (!ok) {
                     if (delta > 1e-8) {
                         placed = false;
-                        if (tracing() && off_line(off)) {
+                        if (fix_solid_tracing() && off_line(off)) {
                             log_debug("plane type6 curve fixed vertex %d with no intersect\n", vr.vertex);
                             log_debug("            err %.10f %.10f %.10f\n", off[0], off[1], off[2]);
                         }
@@ -257,7 +255,7 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
                 result = -1;
                 continue;
             }
-            if (tracing() && (std::fabs(X[0] - V[0]) > 1e-8 || std::fabs(X[1] - V[1]) > 1e-8 ||
+            if (fix_solid_tracing() && (std::fabs(X[0] - V[0]) > 1e-8 || std::fabs(X[1] - V[1]) > 1e-8 ||
                               std::fabs(X[2] - V[2]) > 1e-8))
                 log_debug("plane type6 curve fixed vertex %d shift %.8f %.8f %.8f\n", vr.vertex, X[0] - V[0],
                           X[1] - V[1], X[2] - V[2]);
@@ -266,7 +264,7 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
             vr.set_curve2 = ev.curve;
             vr.set_end2 = e;
             line_offset(T, L, V, off);
-            if (tracing() && off_line(off))
+            if (fix_solid_tracing() && off_line(off))
                 log_debug("plane type6 curve fixed vertex %d err %.9f %.9f %.9f\n", vr.vertex, off[0], off[1], off[2]);
         } else if (vr.ctype <= 0) {
             const double before[3] = {V[0], V[1], V[2]};
@@ -276,11 +274,11 @@ int fix_plane_edge_type6(gco_data* slots, int32_t edge_row, const double T[3], c
         } else {
             double off[3];
             line_offset(T, L, V, off);
-            if (tracing() && off_line(off))
+            if (fix_solid_tracing() && off_line(off))
                 log_debug("plane type6 fixed vertex %d err %.10f %.10f %.10f\n", vr.vertex, off[0], off[1], off[2]);
         }
     }
-    if (tracing()) log_debug("plane type6 curve %d fix\n", ev.curve);
+    if (fix_solid_tracing()) log_debug("plane type6 curve %d fix\n", ev.curve);
     if (!project_curve_on_line(slots, ev.curve, T, L, true)) return -1;
     return result;
 }
@@ -289,7 +287,7 @@ int fix_plane_edge_type6s(gco_data* slots, int32_t srev_id, int32_t edge_row, do
     edge_row_view ev;
     if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
     gco_srevolution* srev = slot_object<gco_srevolution>(slots, srev_id, GCO_SREVOLUTION);
-    if (tracing()) log_debug("plane type6s curve %d fix\n", ev.curve);
+    if (fix_solid_tracing()) log_debug("plane type6s curve %d fix\n", ev.curve);
     if (ev.type == GCO_PCURVE) {
         gco_conic* arc = nullptr;
         if (pcurve_to_arc(static_cast<gco_pcurve*>(slots[ev.curve].entity), 0.001, &arc) == 0 && arc) {
@@ -332,11 +330,11 @@ int fix_plane_edge_type6s(gco_data* slots, int32_t srev_id, int32_t edge_row, do
     double param[2] = {0, 0};
     for (int e = 0; e < (closed ? 1 : 2); ++e) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[e]];
-        if (vr.ctype != 0 && tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
+        if (vr.ctype != 0 && fix_solid_tracing()) log_debug("Vertex already set %d\n", vr.set_curve);
         double* V = ev.vertex[e]->org;
         double foot[3], t = 0, dist = 0;
         if (project_point_on_conic(K, V, foot, &t, &dist) != 0) {
-            if (tracing()) log_debug("plane type6s vertex shift Error\n");
+            if (fix_solid_tracing()) log_debug("plane type6s vertex shift Error\n");
             free_conic(&K);
             return -1;
         }
@@ -354,7 +352,7 @@ int fix_plane_edge_type6s(gco_data* slots, int32_t srev_id, int32_t edge_row, do
     if (param[0] > param[1]) param[1] += kTwoPi;
     K->start_angle = param[0];
     K->end_angle = param[1];
-    if (tracing() && conics_match(old, K, 1e-8) != 1) {
+    if (fix_solid_tracing() && conics_match(old, K, 1e-8) != 1) {
         log_debug("plane type6s original edge\n");
         print_conic(old);
         log_debug("plane type6s modded edge\n");

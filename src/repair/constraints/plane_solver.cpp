@@ -24,8 +24,6 @@
 
 namespace {
 
-bool tracing() { return fix_solid_debug == 1; }
-
 double vdot(const double a[3], const double b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 void vsub(const double a[3], const double b[3], double out[3]) {
@@ -91,14 +89,14 @@ void move_origin_onto(gco_plane* p, const double m[3], const double X[3]) {
 }
 
 void trace_plane(const char* label, const char* stage, const gco_plane* p) {
-    if (!tracing()) return;
+    if (!fix_solid_tracing()) return;
     log_debug("%s %s org  %-.8f %-.8f %-.8f\n", label, stage, p->org[0], p->org[1], p->org[2]);
     log_debug("%s %s vectors\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", label, stage, p->uvec[0], p->uvec[1],
               p->uvec[2], p->vvec[0], p->vvec[1], p->vvec[2]);
 }
 
 void trace_vectors(const char* head, const gco_plane* p) {
-    if (!tracing()) return;
+    if (!fix_solid_tracing()) return;
     log_debug("%s\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", head, p->uvec[0], p->uvec[1], p->uvec[2], p->vvec[0],
               p->vvec[1], p->vvec[2]);
 }
@@ -293,7 +291,7 @@ int solve_plane_type5(const plane_solve_context& ctx, int32_t set, int32_t ci) {
     double axis_points[6], D[3];
     if (string_line_direction(s->axis, axis_points, D) != 0) return -1;
     double A[3] = {axis_points[0], axis_points[1], axis_points[2]};
-    if (tracing()) log_debug("Plane type5 start normal %-.8f %-.8f %-.8f\n", n[0], n[1], n[2]);
+    if (fix_solid_tracing()) log_debug("Plane type5 start normal %-.8f %-.8f %-.8f\n", n[0], n[1], n[2]);
     double w[3], r[3];
     if (unit_cross_product(D, n, w, 1e-8) != 0 || unit_cross_product(w, D, r, 1e-8) != 0) return -1;
     double F[3], t = 0, delta = 0;
@@ -320,7 +318,7 @@ int solve_plane_type5(const plane_solve_context& ctx, int32_t set, int32_t ci) {
     vsub(p->org, T, ot);
     const double e = vdot(ot, m);
     for (int k = 0; k < 3; ++k) p->org[k] -= e * m[k];
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("Plane type5 origin correction %-.8f\n", e);
         log_debug("Plane type5 modded normal %-.8f %-.8f %-.8f\n", m[0], m[1], m[2]);
     }
@@ -538,7 +536,7 @@ int solve_plane_ptype3(const plane_solve_context& ctx, int32_t set, const int32_
         vsub(v[2]->org, v[0]->org, b);
         if (normalise_vector(a) != 0 || normalise_vector(b) != 0) return -1;
     }
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("Plane type2 req modded org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
         log_debug("Plane type2 required modded vectors\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", p->uvec[0],
                   p->uvec[1], p->uvec[2], p->vvec[0], p->vvec[1], p->vvec[2]);
@@ -553,13 +551,13 @@ int solve_plane_vertex_type4(const plane_solve_context& ctx, int32_t vertex_row)
     const int32_t surfaces[3] = {surface_of_set(ctx, row.set_curve), surface_of_set(ctx, row.set_curve2),
                                  surface_of_set(ctx, row.set_surface)};
     if (!v || surfaces[0] < 0 || surfaces[1] < 0 || surfaces[2] < 0) return -1;
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("vertex %d constraint type 4 surfaces %d %d %d\n", row.vertex, surfaces[0], surfaces[1], surfaces[2]);
         log_debug("orig   %-.8f %-.8f %-.8f\n", v->org[0], v->org[1], v->org[2]);
     }
     double P[3] = {v->org[0], v->org[1], v->org[2]};
     if (fix_vertex_three_surfaces_default(ctx.slots, surfaces, P) != 0) return -1;
-    if (tracing()) log_debug("modded %-.8f %-.8f %-.8f\n", P[0], P[1], P[2]);
+    if (fix_solid_tracing()) log_debug("modded %-.8f %-.8f %-.8f\n", P[0], P[1], P[2]);
     for (int k = 0; k < 3; ++k) v->org[k] = P[k];
     row.ctype = 4;
     return 0;
@@ -576,7 +574,7 @@ int solve_plane_ptype_v5(const plane_solve_context& ctx, int32_t set, int32_t ci
     if (surfaces[2] != ctx.sets[set].surf_gco_id || surfaces[0] < 0 || surfaces[1] < 0) return -1;
     double n[3];
     if (plane_unit_normal(p, n) != 0) return -1;
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         log_debug("Plane type2 start org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
         log_debug("Plane type v-5 start vectors\n%-.8f %-.8f %-.8f, %-.8f %-.8f %-.8f\n", p->uvec[0], p->uvec[1],
                   p->uvec[2], p->vvec[0], p->vvec[1], p->vvec[2]);
@@ -591,7 +589,7 @@ int solve_plane_ptype_v5(const plane_solve_context& ctx, int32_t set, int32_t ci
     for (int s = 0; s < 2; ++s)
         if (std::fabs(ck[s] - 1) < 0.1 && (candidate < 0 || ck[s] > ck[candidate])) candidate = s;
     if (candidate < 0) {
-        if (tracing()) log_debug("require ptype v-5 escape to -4 option\n");
+        if (fix_solid_tracing()) log_debug("require ptype v-5 escape to -4 option\n");
         return -1;
     }
     gco_data* slots = ctx.slots;
@@ -712,7 +710,7 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
                 for (int k = 0; k < 3; ++k) C[k] = listed[next][k];
     }
 
-    if (tracing()) log_debug("Plane type3 orig org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
+    if (fix_solid_tracing()) log_debug("Plane type3 orig org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
     if (npoints == 1) {
         double d[3];
         vsub(A, p->org, d);
@@ -720,7 +718,7 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
         if (std::fabs(h) < g) {
             for (int k = 0; k < 3; ++k) p->org[k] += h * n[k];
             p->d = -vdot(n, p->org);
-            if (tracing() && std::fabs(h) > 1e-8)
+            if (fix_solid_tracing() && std::fabs(h) > 1e-8)
                 log_debug("Plane type3 c1 modded org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
         }
         return 0;
@@ -742,7 +740,7 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
             trace_vectors("Plane type2 orig vectors", p);
             if (rebuild_vectors(p, m) != 0) return -1;
             move_origin_onto(p, m, A);
-            if (tracing()) log_debug("Plane type3 c2 modded org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
+            if (fix_solid_tracing()) log_debug("Plane type3 c2 modded org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
             trace_vectors("Plane type2 required modded vectors", p);
         }
         set_coefficients(p, m);
@@ -758,7 +756,7 @@ int solve_plane_type3_points(const plane_solve_context& ctx, int32_t set, const 
     if (rebuild_vectors(p, m) != 0) return -1;
     move_origin_onto(p, m, A);
     set_coefficients(p, m);
-    if (tracing()) log_debug("Plane type3 modded c3 org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
+    if (fix_solid_tracing()) log_debug("Plane type3 modded c3 org  %-.8f %-.8f %-.8f\n", p->org[0], p->org[1], p->org[2]);
     trace_vectors("Plane type2 required modded vectors", p);
     return 0;
 }
@@ -782,7 +780,7 @@ int solve_plane_constraints(const plane_solve_context& ctx, int32_t set) {
             case 12: return solve_plane_type12(ctx, set, ci);
             case 13: return solve_plane_type13(ctx, set, ci);
             default:
-                if (tracing()) log_debug("Plane solver type %d required\n", s.constraints[ci].type);
+                if (fix_solid_tracing()) log_debug("Plane solver type %d required\n", s.constraints[ci].type);
                 return -1;
         }
     }
@@ -807,7 +805,7 @@ int solve_plane_constraints(const plane_solve_context& ctx, int32_t set) {
         L.push_back(i);
         ++point_constraints;
         if (!ctx.vertices || c.face_id < 0 || c.face_id >= ctx.vertex_count) {
-            if (tracing()) log_debug("point constraint ctype %d itype %d\n", -1, c.iso_type);
+            if (fix_solid_tracing()) log_debug("point constraint ctype %d itype %d\n", -1, c.iso_type);
             status = -1;
             continue;
         }
@@ -820,7 +818,7 @@ int solve_plane_constraints(const plane_solve_context& ctx, int32_t set) {
         } else if (ctype == -5 && c.iso_type == 3) {
             if (v5_row < 0) v5_row = c.face_id;
         } else if (ctype < 3) {
-            if (tracing()) log_debug("point constraint ctype %d itype %d\n", ctype, c.iso_type);
+            if (fix_solid_tracing()) log_debug("point constraint ctype %d itype %d\n", ctype, c.iso_type);
         }
     }
 
@@ -837,12 +835,12 @@ int solve_plane_constraints(const plane_solve_context& ctx, int32_t set) {
             const int32_t t = s.constraints[L[i]].type;
             if (t == 1 || t == 2) status = fix_plane_echo_type1(ctx, set, L[i]);
             else if (t == 6) status = fix_plane_echo_type6(ctx, set, L[i]);
-            else if (t != 8 && t != 9 && tracing()) log_debug("Plane edge fixer type %d required\n", t);
+            else if (t != 8 && t != 9 && fix_solid_tracing()) log_debug("Plane edge fixer type %d required\n", t);
         }
     } else if (n == 2 && primary_type == 13 && s.constraints[L[1]].type == 13) {
         status = solve_plane_2xtype13(ctx, set, L.data());
     } else if (point_constraints == 0) {
-        if (tracing()) log_debug("plane constraint - %d dependencies required\n", n);
+        if (fix_solid_tracing()) log_debug("plane constraint - %d dependencies required\n", n);
         return -1;
     } else if (point_constraints == n && n <= 3) {
         if (n == 1) status = v5_row >= 0 ? solve_plane_ptype_v5(ctx, set, L[0]) : solve_plane_ptype1(ctx, set, L[0]);
@@ -850,7 +848,7 @@ int solve_plane_constraints(const plane_solve_context& ctx, int32_t set) {
         else status = solve_plane_ptype3(ctx, set, L.data());
     } else if (n == point_constraints + 1 && primary_type == 3) {
         status = solve_plane_type3_points(ctx, set, L.data(), n);
-    } else if (tracing()) {
+    } else if (fix_solid_tracing()) {
         log_debug("plane constraints - %d point constraint (%d others) required\n", point_constraints, n);
     }
     return status;

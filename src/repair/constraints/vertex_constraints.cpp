@@ -17,8 +17,6 @@ namespace {
 
 constexpr int kPlane = 22;
 
-bool debug_on() { return fix_solid_debug == 1; }
-
 bool valid_set(const constraint_order* o, int32_t i) { return i >= 0 && i < o->set_count; }
 
 vertex_gap_row* vertex_row(constraint_order* o, int32_t v) {
@@ -137,7 +135,7 @@ int choose_crossing(constraint_order* o, const vertex_gap_row& row, smooth_edge_
     else if (best[1] >= 0 && best_c[1] >= 0.01)
         crossing = best[1], *crossing_surface = best_surface[1];
     if (crossing < 0) {
-        if (debug_on()) log_info("multi surface vertex with no intersection found\n");
+        if (fix_solid_tracing()) log_info("multi surface vertex with no intersection found\n");
         return -1;
     }
     if (d.set_a < 0 || d.set_b < 0) return -1;
@@ -179,7 +177,7 @@ int eval_level1_vertex_constraint(constraint_order* o, int32_t v, const int32_t*
     for (int32_t dset : defining) {
         for (int32_t x : dependent) {
             if (in_before_list(&o->sets[x], dset) || precedes(o, x, dset)) continue;
-            if (add_constraint_after(o, dset, x) == 0 && debug_on())
+            if (add_constraint_after(o, dset, x) == 0 && fix_solid_tracing())
                 log_debug("constraint 9 - vertex %d - %d is after %d\n", row->vertex, x, dset);
         }
         surface_constraint* c = vertex_constraint(o, dset, v);
@@ -212,7 +210,7 @@ int eval_levelm_vertex_constraint(constraint_order* o, int32_t v, int32_t sharp,
         for (int32_t dset : defining) {
             for (int32_t x : dependent) {
                 if (in_before_list(&o->sets[x], dset) || in_after_list(&o->sets[x], dset)) continue;
-                if (add_constraint_after(o, dset, x) == 0 && debug_on())
+                if (add_constraint_after(o, dset, x) == 0 && fix_solid_tracing())
                     log_debug("constraint 9a - %d is after %d\n", x, dset);
             }
             surface_constraint* c = vertex_constraint(o, dset, v);
@@ -318,14 +316,14 @@ int eval_three_point_vertex(constraint_order* o, int32_t v, const int32_t* clust
     } else if (chosen.size() == 2 && n == 4 && second_fill()) {
         ctype = -5;
     } else {
-        if (debug_on()) log_debug("Multi point constraint %d in %d required\n", static_cast<int>(chosen.size()), n);
+        if (fix_solid_tracing()) log_debug("Multi point constraint %d in %d required\n", static_cast<int>(chosen.size()), n);
         return -1;
     }
     row->set_curve = chosen[0].set;
     row->set_curve2 = chosen[1].set;
     row->set_surface = chosen[2].set;
     row->ctype = ctype;
-    if (debug_on())
+    if (fix_solid_tracing())
         log_debug(ctype == -4 ? "3pt vertex %d to use faces %d %d %d\n" : "3pt type -5 vertex %d to use faces %d %d %d\n",
                   row->vertex, o->sets[chosen[0].set].surf_gco_id, o->sets[chosen[1].set].surf_gco_id,
                   o->sets[chosen[2].set].surf_gco_id);
@@ -338,7 +336,7 @@ int eval_three_point_vertex(constraint_order* o, int32_t v, const int32_t* clust
             }
     };
     for (const entry& c : candidates) {
-        if (debug_on())
+        if (fix_solid_tracing())
             log_debug("face %d constrained to vertex %d, existing n8 %d\n", o->sets[c.set].surf_gco_id, row->vertex,
                       std::abs(c.p));
         to_points(c.set);
@@ -353,15 +351,15 @@ int eval_three_point_vertex(constraint_order* o, int32_t v, const int32_t* clust
     }
     if (ctype == -5) {
         const int32_t t = chosen[2].set;
-        if (debug_on())
+        if (fix_solid_tracing())
             log_debug("face %d constrained to type -5 vertex %d, existing n8 %d\n", o->sets[t].surf_gco_id, row->vertex,
                       std::abs(chosen[2].p));
         to_points(t);
         for (int k = 0; k < 2; ++k) {
             const int32_t d = chosen[k].set;
             if (precedes(o, t, d)) {
-                if (debug_on()) log_debug("constraint -5 prevention for %d to be after %d\n", t, d);
-            } else if (add_constraint_after(o, d, t) == 0 && debug_on()) {
+                if (fix_solid_tracing()) log_debug("constraint -5 prevention for %d to be after %d\n", t, d);
+            } else if (add_constraint_after(o, d, t) == 0 && fix_solid_tracing()) {
                 log_debug("constraint -5 %d is after %d\n", t, d);
             }
         }
@@ -370,8 +368,8 @@ int eval_three_point_vertex(constraint_order* o, int32_t v, const int32_t* clust
         for (const entry& x : candidates) {
             const int32_t d = chosen[k].set;
             if (precedes(o, x.set, d)) {
-                if (debug_on()) log_debug("constraint -4 prevention for %d to be after %d\n", x.set, d);
-            } else if (add_constraint_after(o, d, x.set) == 0 && debug_on()) {
+                if (fix_solid_tracing()) log_debug("constraint -4 prevention for %d to be after %d\n", x.set, d);
+            } else if (add_constraint_after(o, d, x.set) == 0 && fix_solid_tracing()) {
                 log_debug("constraint -4 %d is after %d\n", x.set, d);
             }
         }
@@ -401,19 +399,19 @@ int eval_vertex_constraints(constraint_order* o, const int32_t* cluster, int32_t
             if (smooth == 1) {
                 if (eval_level1_vertex_constraint(o, c.face_id, cluster, count) != 0) {
                     status = -1;
-                    if (debug_on()) log_info("Error in evaluation of level 1 vertex constraint\n");
+                    if (fix_solid_tracing()) log_info("Error in evaluation of level 1 vertex constraint\n");
                 }
             } else if (smooth >= 2 && sharp > 0) {
                 if (eval_levelm_vertex_constraint(o, c.face_id, sharp, cluster, count) != 0) {
                     status = -1;
-                    if (debug_on()) log_info("Error in evaluation of level m vertex constraint\n");
+                    if (fix_solid_tracing()) log_info("Error in evaluation of level m vertex constraint\n");
                 }
             } else if (smooth == 0 && sharp > 0) {
                 if (eval_three_point_vertex(o, c.face_id, cluster, count) != 0) {
                     status = -1;
-                    if (debug_on()) log_info("Error in evaluation of level m vertex constraint\n");
+                    if (fix_solid_tracing()) log_info("Error in evaluation of level m vertex constraint\n");
                 }
-            } else if (smooth >= 2 && debug_on()) {
+            } else if (smooth >= 2 && fix_solid_tracing()) {
                 log_info("Info only - multiple parallel vertex constraints at %d\n", row->vertex);
             }
         }
@@ -511,7 +509,7 @@ int check_button_vertex_constraints(constraint_order* o, const int32_t* cluster,
             if (c.type != 9 || c.iso_type != 0) continue;
             if (check_button_vertex(o, c.face_id, cluster, count) != 0) {
                 status = -1;
-                if (debug_on()) log_debug("Error in button vertex constraint processing for vertex %d\n", c.face_id);
+                if (fix_solid_tracing()) log_debug("Error in button vertex constraint processing for vertex %d\n", c.face_id);
             }
         }
     }

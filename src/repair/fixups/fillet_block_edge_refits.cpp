@@ -29,8 +29,6 @@ namespace {
 
 constexpr double kFullTurn = 6.283185307179586;
 
-bool tracing() { return fix_solid_debug == 1; }
-
 
 void centre_of(const gco_conic* c, double out[3]) {
     const double v[3] = {c->vertex.x, c->vertex.y, c->vertex.z};
@@ -85,7 +83,7 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
                            const fillet_edge_rows& rows) {
     edge_row_view ev;
     if (!view_edge_row(slots, edge_row, rows, &ev)) return -1;
-    if (tracing()) log_debug("srev type10/11 curve %d fix\n", ev.curve);
+    if (fix_solid_tracing()) log_debug("srev type10/11 curve %d fix\n", ev.curve);
     int32_t type = 0;
     void* made = nullptr;
     if (gco_srevolution* m = slot_object<gco_srevolution>(slots, member, GCO_SREVOLUTION)) {
@@ -140,7 +138,7 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
     double a[2] = {0, 0};
     for (int k = 0; k < 2; ++k) {
         vertex_gap_row& vr = rows.vertices[ev.row_of[k]];
-        if (vr.ctype != 0 && tracing()) log_debug("Vertex already set type %d %d\n", vr.ctype, vr.set_curve);
+        if (vr.ctype != 0 && fix_solid_tracing()) log_debug("Vertex already set type %d %d\n", vr.ctype, vr.set_curve);
         double* V = ev.vertex[k]->org;
         double F[3], d = 0;
         if (conic_parameter_of_point(N, V, F, &a[k], &d) != 0) {
@@ -149,7 +147,7 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
             return -1;
         }
         if (vr.ctype == 0 || vr.ctype == 1) {
-            if (tracing()) {
+            if (fix_solid_tracing()) {
                 log_debug("srev type10/11 vertex %d shift ", vr.vertex);
                 for (int j = 0; j < 3; ++j) log_debug(" %-.8f", F[j] - V[j]);
                 log_debug(" \n");
@@ -164,7 +162,7 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
                 vr.set_curve2 = ev.curve;
                 vr.set_end2 = k;
             }
-        } else if (tracing()) {
+        } else if (fix_solid_tracing()) {
             log_debug("srev type10/11 vertex %d already fixed, error %.9f\n", vr.vertex, d);
         }
     }
@@ -173,7 +171,7 @@ int refit_srev_type10_edge(gco_data* slots, int32_t member, int32_t edge_row, co
     if (a[1] < a[0] || (ev.row_of[0] == ev.row_of[1] && a[1] - a[0] < 1e-12)) a[1] += kFullTurn;
     N->start_angle = a[0];
     N->end_angle = a[1];
-    if (tracing()) {
+    if (fix_solid_tracing()) {
         const bool same = ev.type == GCO_CONIC && same_circle(static_cast<const gco_conic*>(slots[ev.curve].entity), N);
         if (!same) {
             log_debug("srev type10/11 original edge\n");
@@ -194,7 +192,7 @@ int refit_srev_type10s_edges(gco_data* slots, int32_t edge_row1, int32_t edge_ro
     for (int i = 0; i < 2; ++i) {
         edge_row_view ev;
         if (!view_edge_row(slots, edge_rows[i], rows, &ev)) return -1;
-        if (tracing()) log_debug("srev type10 curve %d fix\n", ev.curve);
+        if (fix_solid_tracing()) log_debug("srev type10 curve %d fix\n", ev.curve);
         if (ev.type == GCO_PCURVE) {
             gco_conic* arc = nullptr;
             if (pcurve_to_arc(static_cast<gco_pcurve*>(slots[ev.curve].entity), 1e-5, &arc) == 0 && arc) {
@@ -231,7 +229,7 @@ int refit_srev_type10s_edges(gco_data* slots, int32_t edge_row1, int32_t edge_ro
                 S[k] = Vs[k] - P0[k];
                 E[k] = Ve[k] - P1[k];
             }
-            if (tracing()) {
+            if (fix_solid_tracing()) {
                 if (std::fabs(S[0]) > 1e-9 || std::fabs(S[1]) > 1e-9 || std::fabs(S[2]) > 1e-9)
                     log_debug("   pcurve %d start shift at vertex %d = %.9f %.9f %.9f\n", ev.curve,
                               rows.vertices[ev.row_of[0]].vertex, S[0], S[1], S[2]);

@@ -22,8 +22,6 @@
 
 namespace {
 
-bool tracing() { return fix_solid_debug == 1; }
-
 // The own form, neighbour form and neighbour surface of an edge row seen
 // from surface S.
 void row_view(const edge_gap_row& row, int32_t S, int32_t* own_form, int32_t* nb_form, int32_t* nb_surface) {
@@ -171,7 +169,7 @@ int fix_psurf_vertex_corners(gco_data* slots, int32_t surface, const edge_gap_ro
                              const int32_t side_rows[4]) {
     gco_psurface* ps = slot_object<gco_psurface>(slots, surface, GCO_PSURFACE);
     if (!ps || !fixed || !side_rows) return -1;
-    if (tracing()) log_debug("psurf %d vertex corner fix\n", surface);
+    if (fix_solid_tracing()) log_debug("psurf %d vertex corner fix\n", surface);
     const double us = run_unit_scale();
     const double snap = 6e-4 / (us * us);
     struct corner_try {
@@ -219,7 +217,7 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
         if (!con) continue;
         const int32_t form = con->iso_type;
         if (form < 1 || form > 4) {
-            if (tracing()) log_debug("psurf constraint isurface %d type %d not supported\n", S, form);
+            if (fix_solid_tracing()) log_debug("psurf constraint isurface %d type %d not supported\n", S, form);
             status = -1;
             continue;
         }
@@ -245,16 +243,16 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
         if (chosen < 0) {
             // No edge with that neighbour: the side has no boundary edge to
             // refit, so the constraint is left out.
-            if (tracing()) log_debug("psurf constraint isurface %d no edge with surface %d\n", S, N);
+            if (fix_solid_tracing()) log_debug("psurf constraint isurface %d no edge with surface %d\n", S, N);
             continue;
         }
-        if (tracing()) log_debug("psurf fix edge %d type %d to surface %d\n", side - 1, type, N);
+        if (fix_solid_tracing()) log_debug("psurf fix edge %d type %d to surface %d\n", side - 1, type, N);
 
         if (sides[i].fixed == 1) {
             if (type == 7) {
                 const gco_plane* p = slot_object<gco_plane>(slots, N, GCO_PLANE);
                 const gco_plane* q = slot_object<gco_plane>(slots, sides[i].neighbour, GCO_PLANE);
-                if (tracing()) {
+                if (fix_solid_tracing()) {
                     if (p && q && compare_planes(p, q, gap_tol) > 0)
                         log_debug("psurf constraint - matching plane\n");
                     else
@@ -263,10 +261,10 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
                 continue;
             }
             if (type < 1 || type > 7) {
-                if (tracing()) log_debug("Error in psurf repeat edge constraint type 0\n");
+                if (fix_solid_tracing()) log_debug("Error in psurf repeat edge constraint type 0\n");
                 continue;
             }
-            if (tracing()) log_debug("Error in psurf repeat edge constraint type %d\n", type);
+            if (fix_solid_tracing()) log_debug("Error in psurf repeat edge constraint type %d\n", type);
         }
 
         int32_t ttype = 0;
@@ -278,13 +276,13 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
             case 1:
             case 2:
                 if (gco_surface_iso_curve(slots, N, g < 3 ? 1 : 2, con->value2, 0, &ttype, &target) != 0 || !target) {
-                    if (tracing()) log_debug("iso gen error for psurf %d\n", type);
+                    if (fix_solid_tracing()) log_debug("iso gen error for psurf %d\n", type);
                     failed = true;
                 }
                 break;
             case 3:
             case 4:
-                if (tracing()) log_debug("psurf psurf type %d match required\n", type);
+                if (fix_solid_tracing()) log_debug("psurf psurf type %d match required\n", type);
                 if (g < 1) {
                     gco_pcurve* rebuilt = nullptr;
                     if (rebuild_edge_curve(slots, row, N, gap_tol, &rebuilt) == 0) {
@@ -298,7 +296,7 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
                         target = nullptr;
                 }
                 if (!target) {
-                    if (tracing()) log_debug("iso gen error for psurf 6\n");
+                    if (fix_solid_tracing()) log_debug("iso gen error for psurf 6\n");
                     failed = true;
                 }
                 break;
@@ -306,7 +304,7 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
             case 6:
                 if (gco_surface_iso_curve(slots, N, type == 5 ? 2 : 1, con->value2, 0, &ttype, &target) != 0 ||
                     !target) {
-                    if (tracing()) log_debug("iso gen error for psurf %d\n", type);
+                    if (fix_solid_tracing()) log_debug("iso gen error for psurf %d\n", type);
                     failed = true;
                 }
                 break;
@@ -316,12 +314,12 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
                 if (boundary_form_iso(f, &dir, &param) != 0) {
                     // The edge lies on no side of the box: no boundary to move
                     // into the plane, so the side stays free.
-                    if (tracing()) log_debug("psurf constraint isurface %d plane edge form %d\n", S, f);
+                    if (fix_solid_tracing()) log_debug("psurf constraint isurface %d plane edge form %d\n", S, f);
                     skip = true;
                     break;
                 }
                 if (gco_surface_iso_curve(slots, S, dir, param, 1, &ttype, &target) != 0 || !target) {
-                    if (tracing()) log_debug("iso gen error for psurf 6\n");
+                    if (fix_solid_tracing()) log_debug("iso gen error for psurf 6\n");
                     failed = true;
                     break;
                 }
@@ -341,7 +339,7 @@ int fix_psurf_constraints(const solver_context& ctx, int32_t set, double gap_tol
                     ttype = GCO_PCURVE;
                     target = rebuilt;
                 } else {
-                    if (tracing()) log_debug("Error in psurf edge constraint type 0\n");
+                    if (fix_solid_tracing()) log_debug("Error in psurf edge constraint type 0\n");
                     skip = true;
                 }
                 break;

@@ -23,8 +23,6 @@
 
 namespace {
 
-bool tracing() { return fix_solid_debug == 1; }
-
 double distance3(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return std::sqrt(dot3(d, d));
@@ -148,7 +146,7 @@ int fix_psurf_corner_constraints(gco_data* slots, const int32_t fixed[4], void* 
             const int r = corner_foot(targets[i], target_types[i], corner, feet[j], &dist);
             if (r < 0) return -1;
             accepted[j] = r == 1;
-            if (accepted[j] && dist > 0.005 && tracing())
+            if (accepted[j] && dist > 0.005 && fix_solid_tracing())
                 log_info("Unfixed corner - in psurf corner fix point %s dist %f\n     at %f %f %f\n", labels[j], dist,
                          feet[j][0], feet[j][1], feet[j][2]);
         }
@@ -161,7 +159,7 @@ int fix_psurf_corner_constraints(gco_data* slots, const int32_t fixed[4], void* 
                 P[0] = mid[0];
                 P[1] = mid[1];
                 P[2] = mid[2];
-                if (tracing()) log_info("Parallel constraint surfs corner intersection calc\n");
+                if (fix_solid_tracing()) log_info("Parallel constraint surfs corner intersection calc\n");
             }
             for (int c = 0; c < 3; ++c) corner[c] = P[c];
         } else if (accepted[0]) {
@@ -192,16 +190,16 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
         if (vr.ctype == 0) {
             double F[3], u = 0, d = 0;
             if (closest_point_on_curve_by_type(t, tt, P, F, &u, &d) != 0) {
-                if (tracing()) log_debug("psurf vertex fix error in pt-curve calc\n");
+                if (fix_solid_tracing()) log_debug("psurf vertex fix error in pt-curve calc\n");
                 return off;
             }
-            if (d > 0.001 && tracing()) log_debug("psurf vertex fix offset warning %f\n", d);
+            if (d > 0.001 && fix_solid_tracing()) log_debug("psurf vertex fix offset warning %f\n", d);
             if (!(d <= 0.1)) return off;
-            if (tracing()) log_debug("fix psurf free vertex orig %.9f %.9f %.9f\n", P[0], P[1], P[2]);
+            if (fix_solid_tracing()) log_debug("fix psurf free vertex orig %.9f %.9f %.9f\n", P[0], P[1], P[2]);
             P[0] = F[0];
             P[1] = F[1];
             P[2] = F[2];
-            if (tracing()) log_debug("vert %5d           fixed %.9f %.9f %.9f\n", vr.vertex, F[0], F[1], F[2]);
+            if (fix_solid_tracing()) log_debug("vert %5d           fixed %.9f %.9f %.9f\n", vr.vertex, F[0], F[1], F[2]);
             vr.ctype = 1;
             vr.set_curve = c;
             vr.set_end = u;
@@ -211,7 +209,7 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
             const int32_t c1 = vr.set_curve;
             double F[3], u = 0, d = 0;
             if (closest_point_on_curve_by_type(t, tt, P, F, &u, &d) != 0) {
-                if (tracing()) log_debug("psurf vertex fix error in pt-curve\n");
+                if (fix_solid_tracing()) log_debug("psurf vertex fix error in pt-curve\n");
                 return off;
             }
             if (d < gap_tol) {
@@ -226,14 +224,14 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                 // (a parameter of c1, so c1's range rather than c's).
                 double s = 0, en = 0;
                 if (get_gco_curve_extents(slots, c1, &s, &en) != 0) {
-                    if (tracing()) log_debug("psurf vertex fix deriv calcs error\n");
+                    if (fix_solid_tracing()) log_debug("psurf vertex fix deriv calcs error\n");
                     return off;
                 }
                 w = vr.set_end > 0.5 ? en : s;
             }
             double td[6], cd[6];
             if (eval_object_derivs(t, tt, u, td) != 0 || eval_gco_curve_derivs(slots, c1, 1, &w, 0, cd) != 0) {
-                if (tracing()) log_debug("psurf vertex fix deriv calcs error\n");
+                if (fix_solid_tracing()) log_debug("psurf vertex fix deriv calcs error\n");
                 return off;
             }
             for (int i = 0; i < 3; ++i) F[i] = td[i];
@@ -268,7 +266,7 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                     }
                 } else {
                     if (off != 0) {
-                        if (tracing()) log_debug("fix psurf type 1 vertex %d poor solution\n", vr.vertex);
+                        if (fix_solid_tracing()) log_debug("fix psurf type 1 vertex %d poor solution\n", vr.vertex);
                         return off;
                     }
                     if (param_near_curve_end(t, tt, F, u) != 0) return off;
@@ -292,7 +290,7 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                     if (!(k > 0)) break;
                     w += en / k;
                     if (eval_gco_curve_derivs(slots, c1, 1, &w, 0, cd) != 0) {
-                        if (tracing()) log_debug("psurf vertex fix deriv calc error\n");
+                        if (fix_solid_tracing()) log_debug("psurf vertex fix deriv calc error\n");
                         return off;
                     }
                     for (int i = 0; i < 3; ++i) {
@@ -300,7 +298,7 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                         T1[i] = cd[3 + i];
                     }
                     if (foot_on_surface(slots, neighbour, Q, gap_tol, 1, grec, guv, nullptr) != 0) {
-                        if (tracing()) log_debug("psurf vertex fix surf-curve error\n");
+                        if (fix_solid_tracing()) log_debug("psurf vertex fix surf-curve error\n");
                         return off;
                     }
                     for (int i = 0; i < 3; ++i) G[i] = grec[i];
@@ -310,7 +308,7 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                     if (!(l2 > 0)) break;
                     w += dot3(D, T1) / l2;
                     if (eval_gco_curve_derivs(slots, c1, 1, &w, 0, cd) != 0) {
-                        if (tracing()) log_debug("psurf vertex fix deriv calc error\n");
+                        if (fix_solid_tracing()) log_debug("psurf vertex fix deriv calc error\n");
                         return off;
                     }
                     for (int i = 0; i < 3; ++i) {
@@ -318,22 +316,22 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
                         T1[i] = cd[3 + i];
                     }
                     if (closest_point_on_curve_by_type(t, tt, Q, F, &u, &d) != 0) {
-                        if (tracing()) log_debug("psurf vertex fix pt-curve error\n");
+                        if (fix_solid_tracing()) log_debug("psurf vertex fix pt-curve error\n");
                         return off;
                     }
                     if (d < gap_tol) converged = true;
                 }
             }
             if (!converged) {
-                if (off != 0 && tracing()) log_debug("fix psurf type 1 vertex %d unconverged\n", vr.vertex);
+                if (off != 0 && fix_solid_tracing()) log_debug("fix psurf type 1 vertex %d unconverged\n", vr.vertex);
                 continue;
             }
             const double moved = std::fabs(Q[0] - P[0]) + std::fabs(Q[1] - P[1]) + std::fabs(Q[2] - P[2]);
-            if (moved > 1e-9 && tracing()) log_debug("fix psurf type 1 vertex orig %.9f %.9f %.9f\n", P[0], P[1], P[2]);
+            if (moved > 1e-9 && fix_solid_tracing()) log_debug("fix psurf type 1 vertex orig %.9f %.9f %.9f\n", P[0], P[1], P[2]);
             P[0] = Q[0];
             P[1] = Q[1];
             P[2] = Q[2];
-            if (moved > 1e-9 && tracing())
+            if (moved > 1e-9 && fix_solid_tracing())
                 log_debug("vert %5d           fixed %.9f %.9f %.9f\n", vr.vertex, P[0], P[1], P[2]);
             vr.ctype = 3;
             vr.set_curve2 = c;
@@ -346,9 +344,9 @@ int fix_psurf_edge_vertex_constraints(gco_data* slots, const edge_gap_row& row, 
             double F[3], u = 0, d = 0;
             if (closest_point_on_curve_by_type(t, tt, P, F, &u, &d) != 0)
                 log_debug("fix psurf edge fail for vertex %d curve %d\n", vr.vertex, c);
-            else if (d > gap_tol && param_near_curve_end(t, tt, P, u) != 0 && tracing())
+            else if (d > gap_tol && param_near_curve_end(t, tt, P, u) != 0 && fix_solid_tracing())
                 log_debug("fix psurf edge fail for vertex %d curve %d\n", vr.vertex, c);
-        } else if (tracing()) {
+        } else if (fix_solid_tracing()) {
             log_debug("fix psurf type %d required vertex %d move\n", vr.ctype, vr.vertex);
         }
     }

@@ -30,8 +30,6 @@
 
 namespace {
 
-bool tracing() { return fix_solid_debug == 1; }
-
 // A shared edge of the pair: its edge row and pair form.
 struct shared_edge {
     int32_t row;
@@ -39,7 +37,7 @@ struct shared_edge {
 };
 
 void trace_shift(int32_t vertex, const double from[3], const double to[3]) {
-    if (!tracing()) return;
+    if (!fix_solid_tracing()) return;
     log_debug("psurf type10 vertex %d shift ", vertex);
     for (int k = 0; k < 3; ++k) log_debug(" %-.8f", to[k] - from[k]);
     log_debug(" \n");
@@ -195,7 +193,7 @@ int fix_psurf_type10_edge(gco_data* slots, int32_t surface, int32_t edge_row, in
                 free_curve_object(iso_type, iso);
                 return -1;
             }
-            if (tracing()) log_debug("psurf type10 vertex %d constrained to %d and %d\n", vr.vertex, c1, C);
+            if (fix_solid_tracing()) log_debug("psurf type10 vertex %d constrained to %d and %d\n", vr.vertex, c1, C);
             trace_shift(vr.vertex, P, X);
             P[0] = X[0];
             P[1] = X[1];
@@ -207,7 +205,7 @@ int fix_psurf_type10_edge(gco_data* slots, int32_t surface, int32_t edge_row, in
             const double d[3] = {P[0] - Q[0], P[1] - Q[1], P[2] - Q[2]};
             if (std::fabs(d[0]) > 1e-9 || std::fabs(d[1]) > 1e-9 || std::fabs(d[2]) > 1e-9)
                 log_debug("psurf type10 fixed vertex %d error %.10f %.10f %.10f\n", vr.vertex, d[0], d[1], d[2]);
-            else if (tracing())
+            else if (fix_solid_tracing())
                 log_debug("psurf type10 fixed vertex %d on curves %d, %d\n", vr.vertex, vr.set_curve, C);
             if (vr.ctype < 2) {
                 vr.ctype = 3;
@@ -215,7 +213,7 @@ int fix_psurf_type10_edge(gco_data* slots, int32_t surface, int32_t edge_row, in
                 vr.set_end2 = e;
             }
         } else {
-            if (tracing()) log_debug("psurf type10 vertex %d constrained to %d\n", vr.vertex, C);
+            if (fix_solid_tracing()) log_debug("psurf type10 vertex %d constrained to %d\n", vr.vertex, C);
             trace_shift(vr.vertex, P, Q);
             P[0] = Q[0];
             P[1] = Q[1];
@@ -229,7 +227,7 @@ int fix_psurf_type10_edge(gco_data* slots, int32_t surface, int32_t edge_row, in
         free_curve_object(iso_type, iso);
         return -1;
     }
-    if (tracing()) log_debug("psurf type10 curve %d fix\n", C);
+    if (fix_solid_tracing()) log_debug("psurf type10 curve %d fix\n", C);
     const int32_t old_type = slot_entity_type(slots, C);
     if (old_type != GCO_CONIC && old_type != GCO_STRING && old_type != GCO_PCURVE) {
         free_curve_object(iso_type, iso);
@@ -330,7 +328,7 @@ int fix_psurf_type10(const solver_context& ctx, int32_t set, double gap_tol) {
         if (dir != 0) {
             if (fix_psurf_type10_edge(ctx.slots, S, shared[0].row, dir, value, ctx.edges, ctx.edge_count,
                                       ctx.vertices, ctx.vertex_count) != 0 &&
-                tracing())
+                fix_solid_tracing())
                 log_debug("Error - processing unfinished option for psurf type10\n");
             return 0;
         }
@@ -344,7 +342,7 @@ int fix_psurf_type10(const solver_context& ctx, int32_t set, double gap_tol) {
             if (fit) {
                 free_pcurve(&fit);
             }
-            if (tracing()) log_debug("Error - processing unfinished option for psurf type10\n");
+            if (fix_solid_tracing()) log_debug("Error - processing unfinished option for psurf type10\n");
         }
     }
     return 0;

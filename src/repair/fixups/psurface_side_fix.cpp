@@ -25,8 +25,6 @@
 
 namespace {
 
-bool tracing() { return fix_solid_debug == 1; }
-
 double squared(const double a[3], const double b[3]) {
     const double d[3] = {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
     return dot3(d, d);
@@ -272,7 +270,7 @@ int fix_psurf_edge_curve(gco_data* slots, const edge_gap_row& row, vertex_gap_ro
     gco_vertex* v1 = vertex_at(slots, vertex_rows, vertex_count, row.end_vertex_row);
     if (!edge || !v0 || !v1 || !target) return -1;
     const int32_t c = edge->curvid;
-    if (tracing())
+    if (fix_solid_tracing())
         log_info("psurf edge curve %d fix, vertices %d %d start\n", c, edge->vertid[0], edge->vertid[1]);
     // Both places are worked out first, so that a vertex too far from the
     // target fails the fix with nothing moved.
@@ -335,7 +333,7 @@ int fix_psurf_edge_curve(gco_data* slots, const edge_gap_row& row, vertex_gap_ro
     }
     if (set_gco_curve_extents(slots, c, t0, t1) != 0) return -1;
     if (s < 0) reverse_gco_curve(&slots[c]);
-    if (tracing())
+    if (fix_solid_tracing())
         log_info("psurf edge curve %d fix, vertices %d %d complete\n", c, edge->vertid[0], edge->vertid[1]);
     return 0;
 }
@@ -350,10 +348,10 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
     if (!net_is_usable(ps)) {
         // A net of one row or column, a weight at or below 0 or knots that
         // are not clamped or do not rise cannot be bent: nothing is changed.
-        if (tracing()) log_debug("psurf %d fix - unusable control net\n", S);
+        if (fix_solid_tracing()) log_debug("psurf %d fix - unusable control net\n", S);
         return -1;
     }
-    if (tracing()) log_debug("psurf %d fix\n", S);
+    if (fix_solid_tracing()) log_debug("psurf %d fix\n", S);
 
     int32_t fixed[4], types[4], neighbours[4];
     void* targets[4];
@@ -366,7 +364,7 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
     }
     double corners[12];
     if (psurface_corner_points(ps, corners) != 0) return -1;
-    if (fix_psurf_corner_constraints(slots, fixed, targets, types, neighbours, corners, gap_tol) != 0 && tracing())
+    if (fix_psurf_corner_constraints(slots, fixed, targets, types, neighbours, corners, gap_tol) != 0 && fix_solid_tracing())
         log_debug("Error in psurf corner constraints fix\n");
 
     int match[4][2] = {{-1, -1}, {-1, -1}, {-1, -1}, {-1, -1}};
@@ -379,7 +377,7 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
         edge_gap_row row = ctx.edges[sides[i].edge_row];
         if (fix_psurf_edge_vertex_constraints(slots, row, ctx.vertices, ctx.vertex_count, &sides[i].target,
                                               &sides[i].target_type, sides[i].neighbour, gap_tol) != 0 &&
-            tracing())
+            fix_solid_tracing())
             log_debug("Failure in vertex constraints for edge %d\n", sides[i].edge_row);
         const gco_vertex* V0 = vertex_at(slots, ctx.vertices, ctx.vertex_count, row.start_vertex_row);
         const gco_vertex* V1 = vertex_at(slots, ctx.vertices, ctx.vertex_count, row.end_vertex_row);
@@ -411,7 +409,7 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
                                   vertex_at(slots, ctx.vertices, ctx.vertex_count, row.end_vertex_row)};
         for (int j = 0; j < 2; ++j)
             if (match[i][j] >= 0 && V[match[i][j]]) copy_xyz(V[match[i][j]]->org, corners + 3 * sw.corner[j]);
-        if ((match[i][0] < 0 || match[i][1] < 0) && tracing())
+        if ((match[i][0] < 0 || match[i][1] < 0) && fix_solid_tracing())
             log_debug("Psurf edge internal vertex point calcs required\n");
     }
 
@@ -452,7 +450,7 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
             side_point_index(ps, side, n - 1, &r1, &c1);
             double* first = net_point(ps, r0, c0);
             double* last = net_point(ps, r1, c1);
-            if (tracing())
+            if (fix_solid_tracing())
                 log_debug("cshift %.8f %.8f %.8f  %.8f %.8f %.8f\n", first[0], first[1], first[2], last[0], last[1],
                           last[2]);
             for (int j = 0; j < 3; ++j) {
@@ -460,15 +458,15 @@ int fix_psurf_sides(const solver_context& ctx, int32_t set, psurface_side sides[
                 last[j] = cb[j] - ps->origin[j];
             }
             free_knot_line_cache(&ps->knot_lines);
-            if (tracing())
+            if (fix_solid_tracing())
                 log_debug("cshift %.8f %.8f %.8f  %.8f %.8f %.8f\n", first[0], first[1], first[2], last[0], last[1],
                           last[2]);
-        } else if (tracing()) {
+        } else if (fix_solid_tracing()) {
             log_debug("psurf %d constrained to surface %d\n", S, sides[i].neighbour);
         }
         if (fix_psurf_edge_curve(slots, row, ctx.vertices, ctx.vertex_count, sides[i].target, sides[i].target_type,
                                  sign[i]) != 0) {
-            if (tracing() && (((side == 3 || side == 4 || side == 2) && shifted) || (side == 1 && !shifted)))
+            if (fix_solid_tracing() && (((side == 3 || side == 4 || side == 2) && shifted) || (side == 1 && !shifted)))
                 log_debug("New cfix error\n");
             return -1;
         }

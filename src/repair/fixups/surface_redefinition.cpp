@@ -26,9 +26,6 @@
 
 namespace {
 
-using srev_support::conic_axis;
-using srev_support::conic_centre;
-
 void sub3(const double a[3], const double b[3], double out[3]) {
     for (int k = 0; k < 3; ++k) out[k] = a[k] - b[k];
 }
@@ -209,8 +206,8 @@ int describe_srev_definition(gco_data* slots, int32_t srev_id, double tol, surfa
     } else if (kind == GCO_CONIC) {
         const gco_conic* c = static_cast<const gco_conic*>(srev->generator->object);
         double C[3], Z[3];
-        conic_centre(c, C);
-        conic_axis(c, 2, Z);
+        srev_support::conic_centre(c, C);
+        srev_support::conic_axis(c, 2, Z);
         add_plane_through(record, Z, C);
     } else {
         return -1;
@@ -266,8 +263,8 @@ int describe_tcyl_definition(gco_data* slots, int32_t tcyl_id, double tol, surfa
     } else if (kind == GCO_CONIC) {
         const gco_conic* c = static_cast<const gco_conic*>(tcyl->generator->object);
         double C[3], Z[3];
-        conic_centre(c, C);
-        conic_axis(c, 2, Z);
+        srev_support::conic_centre(c, C);
+        srev_support::conic_axis(c, 2, Z);
         for (int k = 0; k < 3; ++k) C[k] += D[k];
         add_plane_through(record, Z, C);
         const double ends[2] = {0, 1};
@@ -343,9 +340,9 @@ int fix_srev_definition(gco_data* slots, int32_t srev_id, double tol, const surf
         double saved_conic[13];
         trace_conic_change(c, saved_conic, 1, 1e-9, "srev conic");
         double C[3], X[3], Z[3];
-        conic_centre(c, C);
-        conic_axis(c, 0, X);
-        conic_axis(c, 2, Z);
+        srev_support::conic_centre(c, C);
+        srev_support::conic_axis(c, 0, X);
+        srev_support::conic_axis(c, 2, Z);
         bool done = false;
         if (std::fabs(dot3(e, Z)) < 1e-7) {
             // The conic's plane holds the axis direction: make it hold it
@@ -358,8 +355,8 @@ int fix_srev_definition(gco_data* slots, int32_t srev_id, double tol, const surf
         trace_conic_change(c, saved_conic, 2, 1e-9, "srev conic");
         set_axis_end();
         double Zc[3], r0[3], r1[3];
-        conic_centre(c, C);
-        conic_axis(c, 2, Zc);
+        srev_support::conic_centre(c, C);
+        srev_support::conic_axis(c, 2, Zc);
         sub3(A, C, r0);
         sub3(A + 3, C, r1);
         if (std::fabs(dot3(Zc, r0)) < 10 * tol && std::fabs(dot3(Zc, r1)) < 10 * tol) {
@@ -458,8 +455,8 @@ int fix_tcyl_definition(gco_data* slots, int32_t tcyl_id, double tol, const surf
         gco_conic* c = static_cast<gco_conic*>(tcyl->generator->object);
         double csaved[13], C[3], X[3];
         trace_conic_change(c, csaved, 1, 1e-9, "tcyl conic");
-        conic_centre(c, C);
-        conic_axis(c, 0, X);
+        srev_support::conic_centre(c, C);
+        srev_support::conic_axis(c, 0, X);
         turn_conic_to_normal(c, C, X, N);
         trace_conic_change(c, csaved, 2, 1e-9, "tcyl conic");
     }
