@@ -486,23 +486,35 @@ void OpenSolidRoute::sew() {
 }
 
 // The bodies the report does not keep leave the list (and the kernel
-// session); the others keep their order.
+// session); the others keep their order. Only bodies are judged: a wire
+// assembly (create_wire) has no body type or area of its own, and is the
+// only trace of the face it stands for, so it always stays.
 void OpenSolidRoute::filter() {
+    std::vector<int> bodies, assemblies;
+    for (int tag : tags_) {
+        PK_CLASS_t entity_class = 0;
+        if (PK_ENTITY_ask_class(tag, &entity_class) == 0 && entity_class == KI_class_assembly)
+            assemblies.push_back(tag);
+        else
+            bodies.push_back(tag);
+    }
+    if (bodies.size() < 2) return;
     std::vector<ps_body_record> records;
-    if (report_ps_bodies(static_cast<int>(tags_.size()), tags_.data(), &records) != 0) return;
+    if (report_ps_bodies(static_cast<int>(bodies.size()), bodies.data(), &records) != 0) return;
     std::vector<int> kept;
     kept.reserve(tags_.size());
-    for (size_t i = 0; i < tags_.size(); ++i) {
+    for (size_t i = 0; i < bodies.size(); ++i) {
         if (i >= records.size() || records[i].keep != 0) {
-            kept.push_back(tags_[i]);
+            kept.push_back(bodies[i]);
             continue;
         }
         if (records[i].type == KI_body_solid)
-            log_info("INFO : Deleted (tiny + superfluous) solid body (tag %d)\n", tags_[i]);
+            log_info("INFO : Deleted (tiny + superfluous) solid body (tag %d)\n", bodies[i]);
         else
-            log_info("INFO : Deleted (tiny + superfluous) sheet body (tag %d)\n", tags_[i]);
-        osol_free_kernel_entity(tags_[i]);
+            log_info("INFO : Deleted (tiny + superfluous) sheet body (tag %d)\n", bodies[i]);
+        osol_free_kernel_entity(bodies[i]);
     }
+    kept.insert(kept.end(), assemblies.begin(), assemblies.end());
     tags_.swap(kept);
 }
 

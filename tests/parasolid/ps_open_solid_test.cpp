@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_tokens.h"
 #include "support/brep_test_solids.h"
+#include "support/open_solid_grids.h"
 
 namespace ps_open_solid_test {
 
@@ -231,7 +233,7 @@ TEST_F(OpenSolidBodies, FaceCreationFaultReportNamesEachState) {
 // ------------------------------------------------------------ the route ---
 
 // The four sides of a box without bottom and top: every face made, none
-// failed, every body a live sheet, each tag once.
+// failed, every body a live sheet, each tag once, each face reported.
 TEST_F(OpenSolidBodies, SkinOfFourFacesBecomesSheetBodies) {
     const TestSolid s = skin();
     const Result r = build(s.solid);
@@ -248,6 +250,40 @@ TEST_F(OpenSolidBodies, SkinOfFourFacesBecomesSheetBodies) {
     expect_live_and_unique(r.bodies);
     EXPECT_EQ(error_counter, 0);
     EXPECT_EQ(times_logged("ent type face body created OK\n"), 4u) << log();
+}
+
+// Sewn, the skin is one sheet body of its four faces, valid for the kernel
+// layer's completion; the sewing says so.
+TEST_F(OpenSolidBodies, SkinOfFourFacesIsSewnIntoOneSheetOfFourFaces) {
+    const TestSolid s = skin();
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    ASSERT_EQ(r.bodies.size(), 1u) << log();
+    EXPECT_EQ(body_type(r.bodies[0]), KI_body_sheet);
+    EXPECT_EQ(face_count(r.bodies[0]), 4);
+    EXPECT_EQ(r.made, 4);
+    EXPECT_TRUE(logged("INFO : Open Solid with more than one face successfully translated separately")) << log();
+}
+
+// The six faces of a closed cube given as an open solid sew into one solid
+// body of six faces.
+TEST_F(OpenSolidBodies, ClosedCubeOfSheetsIsSewnIntoOneSolid) {
+    const TestSolid s = cube(GCO_OPEN_SOLID);
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    ASSERT_EQ(r.bodies.size(), 1u) << log();
+    EXPECT_EQ(body_type(r.bodies[0]), KI_body_solid);
+    EXPECT_EQ(face_count(r.bodies[0]), 6);
+}
+
+// nosew: one sheet body per face, none dropped.
+TEST_F(OpenSolidBodies, NosewKeepsOneSheetPerFace) {
+    const TestSolid s = skin();
+    run_options.pssew = 0;
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(r.bodies.size(), 4u);
+    for (int tag : r.bodies) EXPECT_EQ(face_count(tag), 1);
 }
 
 // The counters are only increased: what the caller had stays.
@@ -426,7 +462,9 @@ TEST_F(OpenSolidBodies, FaceFailingBeforeTheFaceCallIsCountedFailed) {
 }
 
 // create_wire: a face that fails becomes an assembly of its surface and
-// wire bodies, whose tag joins the list.
+// wire bodies, whose tag joins the list; the small-body filter after the
+// sewing (which joined the other three) judges bodies only, so the
+// assembly stays.
 TEST_F(OpenSolidBodies, CreateWireAddsAnAssemblyForAFailedFace) {
     const TestSolid s = skin();
     set_ps_crtsfa_call(osol_script::crtsfa);
@@ -443,6 +481,7 @@ TEST_F(OpenSolidBodies, CreateWireAddsAnAssemblyForAFailedFace) {
     EXPECT_EQ(assemblies, 1) << log();
     EXPECT_TRUE(logged("Attempting to transfer face geometry as surface and wire body\n")) << log();
     EXPECT_TRUE(logged("ent type wire body\n")) << log();
+    EXPECT_FALSE(logged("Deleted (tiny + superfluous)")) << log();
     expect_live_and_unique(r.bodies);
 }
 
@@ -486,6 +525,99 @@ TEST_F(OpenSolidBodies, Use2dRestartHappensOnlyOnce) {
     EXPECT_EQ(times_logged("INFO : face create failed using native 2D curves and no data preparation\n"), 1u);
     EXPECT_EQ(run_options.ps_use2d, 1);
     expect_live_and_unique(r.bodies);
+}
+
+// ------------------------------------------------------ topology route ---
+
+// create_osol_topol: every separated face goes through the topology route
+// (its trial sheet deleted again), none face by face, and the four bodies
+// are sewn into one sheet of four faces.
+TEST_F(OpenSolidBodies, CreateOsolTopolMakesTheSkinThroughTheTopologyRoute) {
+    const TestSolid s = skin();
+    run_options.create_osol_topol = 1;
+    setenv("KWL_DEBUG", "1", 1);
+    const Result r = build(s.solid);
+    unsetenv("KWL_DEBUG");
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(times_logged("INFO : Sheet body tag "), 4u) << log();
+    EXPECT_FALSE(logged("ent type face body created OK")) << log();
+    EXPECT_FALSE(logged("opensolid with topology - trying tol modeling")) << log();
+    EXPECT_EQ(r.made, 4);
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_EQ(r.bodies.size(), 1u) << log();
+    EXPECT_EQ(face_count(r.bodies[0]), 4);
+    expect_live_and_unique(r.bodies);
+}
+
+// A face whose trial sheet fails ends the topology route for its open
+// solid: the face-by-face route follows, which counts it.
+TEST_F(OpenSolidBodies, FailedTrialFaceSendsItsSolidFaceByFace) {
+    const TestSolid s = skin();
+    run_options.create_osol_topol = 1;
+    run_options.fix_degen = 0;
+    set_ps_crtsfa_call(osol_script::crtsfa);
+    osol_script::fail_from_x = 10.0;
+    osol_script::fail_ifail = KI_projection_failed;
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(times_logged("No osol topology attempt on face "), 1u) << log();
+    EXPECT_EQ(r.made, 3);
+    EXPECT_EQ(r.failed, 1);
+    expect_live_and_unique(r.bodies);
+}
+
+// ------------------------------------------------------ small bodies ---
+
+// The skin and a small square face 40 mm away (0.05 mm a side, far below a
+// thousandth of the skin's area) in one open solid: sewing makes two bodies
+// of the five sheets, and the small one is dropped (and leaves the session).
+TEST_F(OpenSolidBodies, SmallSheetBesideASewnSkinIsDropped) {
+    const TestSolid s = skin();
+    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
+    shift(small, 40.0, 0, 0);
+    auto* brep = object<gco_brep>(block_, s.solid);
+    brep->faceid[4] = small.faces[0];
+    brep->nfaces[0] = 5;
+    object<gco_face>(block_, small.faces[0])->solid = s.solid;
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    ASSERT_EQ(r.bodies.size(), 1u) << log();
+    EXPECT_EQ(face_count(r.bodies[0]), 4);
+    EXPECT_EQ(r.made, 5);
+    EXPECT_EQ(times_logged("INFO : Deleted (tiny + superfluous) sheet body (tag "), 1u) << log();
+}
+
+// The same with keep_bodies: both bodies stay.
+TEST_F(OpenSolidBodies, KeepBodiesDropsNothing) {
+    const TestSolid s = skin();
+    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
+    shift(small, 40.0, 0, 0);
+    auto* brep = object<gco_brep>(block_, s.solid);
+    brep->faceid[4] = small.faces[0];
+    brep->nfaces[0] = 5;
+    object<gco_face>(block_, small.faces[0])->solid = s.solid;
+    run_options.keep_bodies = 1;
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(r.bodies.size(), 2u) << log();
+    EXPECT_FALSE(logged("Deleted (tiny + superfluous)")) << log();
+    expect_live_and_unique(r.bodies);
+}
+
+// Two faces that sewing cannot join, one of them small: the count stays,
+// so nothing is dropped.
+TEST_F(OpenSolidBodies, NothingIsDroppedWhenSewingKeepsTheCount) {
+    const TestSolid big = cube(GCO_OPEN_SOLID);
+    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
+    shift(small, 40.0, 0, 0);
+    auto* brep = object<gco_brep>(block_, big.solid);
+    brep->faceid[1] = small.faces[0];
+    brep->nfaces[0] = 2;
+    object<gco_face>(block_, small.faces[0])->solid = big.solid;
+    const Result r = build(big.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(r.bodies.size(), 2u) << log();
+    EXPECT_FALSE(logged("Deleted (tiny + superfluous)")) << log();
 }
 
 // --------------------------------------------------------- bad input ---
@@ -542,6 +674,21 @@ TEST_F(OpenSolidBodies, ManyFacedSkinIsMadeFaceByFace) {
     ASSERT_EQ(r.status, 0) << log();
     EXPECT_EQ(r.made, n);
     EXPECT_EQ(r.failed, 0);
+    expect_live_and_unique(r.bodies);
+}
+
+// A grid of 30 x 30 squares as one open solid (a smaller cousin of the
+// 100,000-face open solid timed by hand): every face made, and the sewing
+// joins them into one sheet of 900 faces.
+TEST_F(OpenSolidBodies, GridOfNineHundredFacesIsSewnIntoOneSheet) {
+    const int32_t solid = append_test_square_grid(&block_, 30, 30);
+    ASSERT_GT(solid, 0);
+    const Result r = build(solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(r.made, 900);
+    EXPECT_EQ(r.failed, 0);
+    ASSERT_EQ(r.bodies.size(), 1u) << log();
+    EXPECT_EQ(face_count(r.bodies[0]), 900);
     expect_live_and_unique(r.bodies);
 }
 
