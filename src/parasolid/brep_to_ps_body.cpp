@@ -42,6 +42,7 @@
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
 #include "parasolid/ps_body_fixes.h"
+#include "parasolid/ps_body_geometry.h"
 #include "parasolid/ps_curves.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_signals.h"
@@ -112,41 +113,6 @@ struct CheckLists {
     }
 };
 
-// Kernel interface parameters 12 and 10 as nocheck mode switches them: read,
-// set to 1 and 0, and put back by restore(), once.
-class NocheckParameters {
-public:
-    void apply() {
-        int i12 = 0, i10 = 0;
-        double second = 0;
-        OUINTP(&kRelax, &relax_, &second, &i12);
-        OUINTP(&kCheck, &check_, &second, &i10);
-        if (i12 != 0 || i10 != 0) return;
-        const int one = 1, zero = 0;
-        const double none = 0;
-        SEINTP(&kRelax, &one, &none, &i12);
-        SEINTP(&kCheck, &zero, &none, &i10);
-        switched_ = true;
-        if (i12 + i10 != 0) log_error("Errors in applying nocheck requirements for ATTGEO %d %d\n", i12, i10);
-    }
-    void restore() {
-        if (!switched_) return;
-        switched_ = false;
-        int i12 = 0, i10 = 0;
-        const double none = 0;
-        SEINTP(&kRelax, &relax_, &none, &i12);
-        SEINTP(&kCheck, &check_, &none, &i10);
-        if (i12 + i10 != 0) log_error("Errors in resetting nocheck requirements for ATTGEO %d %d\n", i12, i10);
-    }
-
-private:
-    static constexpr int kRelax = 12;
-    static constexpr int kCheck = 10;
-    int relax_ = 0;
-    int check_ = 1;
-    bool switched_ = false;
-};
-
 bool in_block(const gco_block* block, int32_t id) { return id >= 0 && id < block->num_ents; }
 
 // The type of a live entity with its object at id, else 0.
@@ -157,18 +123,7 @@ int entity_type(const gco_block* block, int32_t id) {
 
 int32_t he_id_of(const gco_block* block, int32_t id) { return in_block(block, id) ? block->gco_data[id].he_id : -1; }
 
-bool is_surface_type(int type) {
-    return type == GCO_PSURFACE || type == GCO_TCYLINDER || type == GCO_SREVOLUTION || type == GCO_RSURFACE ||
-           type == GCO_PLANE || (type >= GCO_CYLINDER && type <= GCO_TORUS);
-}
-
-bool is_quadric(int type) { return type >= GCO_CYLINDER && type <= GCO_TORUS; }
-
 bool tolerant_modelling() { return run_options.pstolmodel >= 1 && run_options.pstolmodel <= 99; }
-
-bool diagnostics() { return run_options.tolm_diags || run_options.report_issues || run_options.validate_XT; }
-
-const char* source_label() { return std::strlen(entity_id_label) >= 20 ? "" : entity_id_label; }
 
 // The face ids of the solid, shell after shell; false when its shell data
 // cannot be read.
@@ -189,53 +144,6 @@ bool face_has_edge(const gco_face* face) {
     return false;
 }
 
-// Attaches geometry to a face or edge; when the kernel refuses it, fixes the
-// geometry (the tag may change) and attaches it again. The last ifail.
-int attach_with_fix(int entity, int* geometry, int sense, int (*fix)(int*)) {
-    int& ifail = ps_ifail();
-    ifail = 0;
-    ATTGEO(&entity, geometry, &sense, &ifail);
-    if (ifail != 0 && fix(geometry) == 0) {
-        ifail = 0;
-        ATTGEO(&entity, geometry, &sense, &ifail);
-    }
-    return ifail;
-}
-
-constexpr int kPdegenKey = 200108;   // "PDEGEN": partial-degeneracy code of a surface
-
-// Whether the surface carries the mark of a band collapsed over its whole
-// length (PDEGEN 5).
-bool collapsed_band_marked(gco_data* slots, int32_t surf) {
-    return find_int_attribute_row(slots, surf, kPdegenKey, 5) >= 0;
-}
-
-// A psurface collapsed across a whole band holds there a span whose points
-// all lie on one line, where the surface is not G1: no kernel takes it. When
-// the face's (u, v) box keeps clear of the surface's ends, a copy trimmed to
-// the box (the parameters of the edges' (u, v) curves stay as they are) is
-// made in its place; null when the surface is not such a one or no trim
-// applies.
-gco_psurface* trimmed_to_face(gco_data* slots, const gco_face* face) {
-    const int32_t surf = face->surfid;
-    if (slot_entity_type(slots, surf) != GCO_PSURFACE || !collapsed_band_marked(slots, surf)) return nullptr;
-    int32_t closed_u = 0, closed_v = 0;
-    double range[4] = {0, 0, 0, 0}, box[4] = {0, 0, 0, 0};
-    if (check_surface_closed(slots, surf, &closed_u, &closed_v, range) != 0 || face_domain_uv_box(face, 0, box) != 0)
-        return nullptr;
-    const bool in_u = box[0] > range[0] && box[2] <= range[2] ? true : box[0] >= range[0] && box[2] < range[2];
-    const bool in_v = box[1] > range[1] && box[3] <= range[3] ? true : box[1] >= range[1] && box[3] < range[3];
-    if (!in_u && !in_v) return nullptr;
-    auto* source = static_cast<gco_psurface*>(slots[surf].entity);
-    gco_psurface* copy = copy_psurface(&source);
-    if (copy == nullptr) return nullptr;
-    bool trimmed = false;
-    if (in_u && trim_psurface_in_u(copy, box[0], box[2]) == 0) trimmed = true;
-    if (in_v && trim_psurface_in_v(copy, box[1], box[3]) == 0) trimmed = true;
-    if (!trimmed) free_psurface(&copy);
-    return copy;
-}
-
 // One solid's build.
 class SolidBuild {
 public:
@@ -252,14 +160,17 @@ private:
     void remove_faces_without_edges();
     int kernel_work();
     int attach_faces();
-    int attach_face(int32_t face_id, int face_tag);
-    int refit_psurface(const gco_face* face, int face_tag, int ifail);
-    int make_and_attach(const gco_face* face, int face_tag);
-    int attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
-                       void (*dump)(const gco_data*, int));
     int attach_edges();
     int attach_vertices();
     int check_body();
+    PsGeometryAttach attach_setup() const {
+        PsGeometryAttach how;
+        how.block = block_;
+        how.solid_label = caller_solid_;
+        how.row = row_;
+        how.refit_psurfaces = true;
+        return how;
+    }
 
     gco_block* caller_;
     int32_t caller_solid_;
@@ -270,7 +181,7 @@ private:
     int row_ = -1;
     double vertex_tolerance_ = 1e-8;
     TimingLine timing_;
-    NocheckParameters nocheck_;
+    PsNocheckParameters nocheck_;
     ps_topology topology_;
     CheckLists check_;
     int roll_mark_ifail_ = 0;
@@ -331,7 +242,7 @@ int SolidBuild::prepare() {
 
     for (size_t k = 0; k < faces.size(); ++k) {
         const auto* face = live_block_object<gco_face>(block_, faces[k], GCO_FACE);
-        if (face == nullptr || !is_surface_type(entity_type(block_, face->surfid))) continue;
+        if (face == nullptr || !ps_attachable_surface_type(entity_type(block_, face->surfid))) continue;
         int32_t closed_u = 0, closed_v = 0;
         double box[4] = {0, 0, 0, 0};
         if (check_surface_closed(block_->gco_data, face->surfid, &closed_u, &closed_v, box) != 0) continue;
@@ -516,41 +427,12 @@ int SolidBuild::kernel_work() {
 
     if (!run_options.nocheck && check_body() != 0) return -1;
 
-    if (run_options.pssimp) {
-        const int option = KI_simplify_geometry;
-        int count = 0;
-        ps_ifail() = 0;
-        SIMPEN(&body, &option, &count, &ps_ifail());
-        if (ps_ifail() != 0)
-            log_error("Error %d trying to Simplify Body Tag %d\n", ps_ifail(), body);
-        else if (count > 0)
-            log_info("%d Geometry Items Simplified in Body tag %d\n", count, body);
-    }
+    if (run_options.pssimp) simplify_ps_body(body);
     timing_.stage();
 
     log_gco_tag_map(caller_solid_, caller_->gco_data[caller_solid_].he_id, body, ps_ifail(), "solid body");
 
-    if (run_options.mprops) {
-        const int one = 1, token = KI_mass_centre;
-        const double accuracy = 0.95;
-        int lists[5] = {0, 0, 0, 0, 0};
-        int ifail = 0;
-        MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-        if (ifail == 0) {
-            double area = 0, volume = 0;
-            const int start = 1, count = 1;
-            int read = 0;
-            GTRLLI(&lists[0], &start, &count, &area, &read);
-            if (read == 0) GTRLLI(&lists[1], &start, &count, &volume, &read);
-            if (read == 0 && area < 1e-4 && volume < 1e-6)
-                log_info("Body mass properties surface area %.10f mm**2 volume %.10f mm**3\n", area * 1e6,
-                         volume * 1e9);
-            else if (read == 0)
-                log_info("Body mass properties surface area %.10f m**2 volume %.10f m**3\n", area, volume);
-            for (int& list : lists)
-                if (list != 0) DELENT(&list, &read);
-        }
-    }
+    if (run_options.mprops) report_ps_mass_properties(body);
     return attach_ps_attributes(block_->gco_data, solid_, body, row_);
 }
 
@@ -562,180 +444,27 @@ int SolidBuild::attach_faces() {
                   faces.size(), topology_.faces);
         return -1;
     }
+    const PsGeometryAttach how = attach_setup();
     for (size_t k = 0; k < faces.size(); ++k)
-        if (attach_face(faces[k], topology_.tags[topology_.first_face() + k]) != 0) return -1;
+        if (attach_ps_face_geometry(how, faces[k], topology_.tags[topology_.first_face() + k]) != 0) return -1;
     return 0;
-}
-
-int SolidBuild::attach_face(int32_t face_id, int face_tag) {
-    const auto* face = live_block_object<gco_face>(block_, face_id, GCO_FACE);
-    const int32_t surf = face != nullptr ? face->surfid : -1;
-    if (face == nullptr || !is_surface_type(entity_type(block_, surf))) {
-        log_error("Error in creation of surface id %d for solid %d\n", surf, caller_solid_);
-        return -1;
-    }
-    int ifail = make_and_attach(face, face_tag);
-    if (ifail == KI_invalid_geometry && entity_type(block_, surf) == GCO_PSURFACE)
-        ifail = refit_psurface(face, face_tag, ifail);
-    if (ifail < 0) return -1;
-    if (ifail != 0) return attach_problem(ifail, "surface", "Surface", surf, print_gco_surface);
-    attach_ps_attributes(block_->gco_data, face_id, face_tag, row_);
-    return 0;
-}
-
-// The kernel surface of the face's surface attached to the face, with a
-// roll mark before the attachment. The attachment's ifail (after the fix of
-// the kernel surface when the first attempt failed), or -1 when the surface
-// could not be made (logged).
-int SolidBuild::make_and_attach(const gco_face* face, int face_tag) {
-    const int32_t surf = face->surfid;
-    gco_data* slot = &block_->gco_data[surf];
-    const int type = slot_entity_type(block_->gco_data, surf);
-    // A quadric's own normal points into its axis, and a surface of
-    // revolution's runs along generator x angle, where the kernel's runs
-    // along angle x generator: on both the face runs along the kernel
-    // surface when its dirn is not positive. A surface of revolution is
-    // never turned either: reversing it runs its generator and its axis the
-    // other way over the same angles, which sweeps the opposite part of the
-    // revolution. Any other surface is turned to the face's side while its
-    // kernel surface is made; one that cannot be turned is attached against
-    // the face instead.
-    gco_psurface* trimmed = trimmed_to_face(block_->gco_data, face);
-    void* kept = slot->entity;
-    if (trimmed != nullptr) slot->entity = trimmed;
-    int sense = 1;
-    bool reversed = false;
-    if (is_quadric(type) || type == GCO_SREVOLUTION)
-        sense = face->dirn <= 0 ? 1 : 0;
-    else if (face->dirn < 0) {
-        reversed = reverse_surface(slot) == 0;
-        if (!reversed) sense = 0;
-    }
-    const char* name = " ";
-    int surface_tag = 0;
-    const int made = create_ps_surface(slot, &name, &surface_tag);
-    if (reversed) reverse_surface(slot);
-    if (trimmed != nullptr) {
-        slot->entity = kept;
-        free_psurface(&trimmed);
-    }
-    if (made != 0) {
-        log_error("Error in creation of surface id %d for solid %d\n", surf, caller_solid_);
-        return -1;
-    }
-    if (diagnostics()) log_gco_tag_map(surf, slot->he_id, surface_tag, 0, name);
-
-    int mark = 0, mark_ifail = 0;
-    ROLSMK(&mark, &mark_ifail);
-    return attach_with_fix(face_tag, &surface_tag, sense, fix_kernel_surface);
-}
-
-// A psurface the kernel refused (999): attached as its fitted plane when its
-// control points lie on one, else, on a closed surface, trimmed to the face's
-// outer loop and attached again. The new ifail, or -1 when a surface could
-// not be made (logged).
-int SolidBuild::refit_psurface(const gco_face* face, int face_tag, int ifail) {
-    const int32_t surf = face->surfid;
-    gco_data* slot = &block_->gco_data[surf];
-    auto* psurface = static_cast<gco_psurface*>(slot->entity);
-    const double unit = run_unit_scale();
-    int roll = 0;
-
-    gco_plane* plane = nullptr;
-    if (fit_plane_to_psurface(psurface, &plane, 0.0025 / unit) == 0 && plane != nullptr) {
-        ROLBLM(&roll);
-        // The slot holds the plane while its kernel surface is made; the
-        // solid keeps its psurface.
-        slot->entity = plane;
-        slot->header->entity_type = GCO_PLANE;
-        const int result = make_and_attach(face, face_tag);
-        slot->entity = psurface;
-        slot->header->entity_type = GCO_PSURFACE;
-        void* object = plane;
-        free_plain_object(&object);
-        return result;
-    }
-    int32_t closed_u = 0, closed_v = 0;
-    double range[4] = {0, 0, 0, 0}, fbox[4] = {0, 0, 0, 0};
-    if (check_surface_closed(block_->gco_data, surf, &closed_u, &closed_v, range) != 0 || closed_u + closed_v <= 0 ||
-        face_domain_uv_box(face, 0, fbox) != 0)
-        return ifail;
-    ROLBLM(&roll);
-    if (closed_u && fbox[0] >= range[0] && fbox[2] <= range[2] && fbox[2] - fbox[0] < range[2] - range[0])
-        trim_psurface_in_u(psurface, fbox[0], fbox[2]);
-    if (closed_v && fbox[1] >= range[1] && fbox[3] <= range[3] && fbox[3] - fbox[1] < range[3] - range[1])
-        trim_psurface_in_v(psurface, fbox[1], fbox[3]);
-    const int result = make_and_attach(face, face_tag);
-    if (result == 0)
-        log_info("INFO : Attachment ok after fix close\n");
-    else
-        print_face(face);
-    return result;
-}
-
-// Why a surface or curve could not be attached; geometry that the kernel's
-// checks refused is dumped. -1.
-int SolidBuild::attach_problem(int ifail, const char* what, const char* what_title, int32_t id,
-                               void (*dump)(const gco_data*, int)) {
-    log_info("INFO : A problem (%d) occurred attaching %s %d %s %d to solid %d topology\n", ifail, what, id,
-             source_label(), he_id_of(block_, id), caller_solid_);
-    if (ifail == KI_invalid_geometry) {
-        log_info("INFO : ... The %s Geometry does not pass Parasolid's checks\n", what_title);
-        log_info("INFO : ... The body will be created by sewing\n");
-        dump(block_->gco_data, id);
-    }
-    return -1;
 }
 
 // Edges in tag order, each on its curve running along it.
 int SolidBuild::attach_edges() {
     const int first = topology_.first_edge();
-    for (int k = 0; k < topology_.edges; ++k) {
-        const int32_t edge_id = topology_.edge_ids[k];
-        int edge_tag = topology_.tags[first + k];
-        const auto* edge = live_block_object<gco_edge>(block_, edge_id, GCO_EDGE);
-        const int32_t curve = edge != nullptr ? edge->curvid : -1;
-        const char* name = " ";
-        int curve_tag = 0;
-        const int sense = 1;
-        if (edge == nullptr || curve <= 0 || entity_type(block_, curve) == 0 ||
-            create_ps_edge_curve(&block_->gco_data[curve], sense, &name, &curve_tag) != 0) {
-            log_error("Error in creation of curve id %d for solid %d\n", curve, caller_solid_);
-            return -1;
-        }
-        if (diagnostics()) log_gco_tag_map(curve, block_->gco_data[curve].he_id, curve_tag, 0, name);
-        const int ifail = attach_with_fix(edge_tag, &curve_tag, sense, fix_kernel_curve);
-        if (diagnostics()) log_info("TOL_MOD : Curve tag %d attached to PS EDGE tag %d \n", curve_tag, edge_tag);
-        if (ifail != 0) return attach_problem(ifail, "curve", "Curve", curve, print_gco_curve);
-        attach_ps_attributes(block_->gco_data, edge_id, edge_tag, row_);
-    }
+    const PsGeometryAttach how = attach_setup();
+    for (int k = 0; k < topology_.edges; ++k)
+        if (attach_ps_edge_geometry(how, topology_.edge_ids[k], topology_.tags[first + k]) != 0) return -1;
     return 0;
 }
 
 // Vertices in tag order.
 int SolidBuild::attach_vertices() {
     const int first = topology_.first_vertex();
-    for (int k = 0; k < topology_.vertices; ++k) {
-        const int32_t vertex_id = topology_.vertex_ids[k];
-        int vertex_tag = topology_.tags[first + k];
-        const auto* vertex = live_block_object<gco_vertex>(block_, vertex_id, GCO_VERTEX);
-        int point_tag = 0;
-        if (vertex == nullptr || create_ps_vertex_point(vertex, &point_tag) != 0) {
-            log_error("Error in creation of vertex point id %d for solid %d\n", vertex_id, caller_solid_);
-            return -1;
-        }
-        if (diagnostics()) log_gco_tag_map(vertex_id, block_->gco_data[vertex_id].he_id, point_tag, 0, "vertex point");
-        const int sense = 1;
-        int& ifail = ps_ifail();
-        ifail = 0;
-        ATTGEO(&vertex_tag, &point_tag, &sense, &ifail);
-        if (diagnostics()) log_info("TOL_MOD : Point tag %d attached to PS VERTEX tag %d \n", point_tag, vertex_tag);
-        if (ifail != 0) {
-            log_error("Error %d in attachment of vertex to solid topology\n", ifail);
-            return -1;
-        }
-        attach_ps_attributes(block_->gco_data, vertex_id, vertex_tag, row_);
-    }
+    const PsGeometryAttach how = attach_setup();
+    for (int k = 0; k < topology_.vertices; ++k)
+        if (attach_ps_vertex_geometry(how, topology_.vertex_ids[k], topology_.tags[first + k]) != 0) return -1;
     return 0;
 }
 

@@ -138,6 +138,11 @@ int create_tag_list(const int* tags, int count, int* list) {
 }
 
 int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
+    return create_ps_topology_of_class(block, solid, KI_topology_solid, false, topology);
+}
+
+int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class, bool count_checks,
+                                ps_topology* topology) {
     if (!block || !topology) return -1;
     gco_data* items = block->gco_data;
     const int32_t num_ents = block->num_ents;
@@ -279,6 +284,20 @@ int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
     const int first_edge = first_loop + nloops;
     const int first_vertex = first_edge + nedges;
     const int total = first_vertex + nvertices - 1;
+    if (count_checks) {
+        if (nedges > counts.uses) {
+            log_error("Error - MALLOC ERROR edges %d alloc %d used\n", static_cast<int>(counts.uses), nedges);
+            return -1;
+        }
+        if (nvertices > counts.uses) {
+            log_error("Error ERROR MALLOC verts %d alloced %d used\n", static_cast<int>(counts.uses), nvertices);
+            return -1;
+        }
+        if (total > bound64) {
+            log_error("Error MALLOC ERROR %d allocated, %d used\n", static_cast<int>(bound64), total);
+            return -1;
+        }
+    }
 
     KernelLists made;
     std::vector<int> types(static_cast<size_t>(total));
@@ -379,7 +398,6 @@ int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
 
     // 6. The body.
     int& ifail = ps_ifail();
-    int body_class = KI_topology_solid;
     int tag_list = 0;
     int state = 0;
     int failing_id = 0;

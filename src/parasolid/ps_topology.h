@@ -39,6 +39,17 @@ struct ps_topology {
 // however it ends.
 int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology);
 
+// As create_ps_topology, for a body of the class given (KI_topology_solid,
+// KI_topology_sheet), so that an open solid whose holes are closed by extra
+// faces can be made. With count_checks, the counts made are also checked
+// against the room the solid's edge uses give before the kernel is called:
+// more edges than edge uses ("Error - MALLOC ERROR edges %d alloc %d used"),
+// more vertices than edge uses ("Error ERROR MALLOC verts %d alloced %d
+// used"), more entities than the bound ("Error MALLOC ERROR %d allocated, %d
+// used") refuse the solid with -1.
+int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class, bool count_checks,
+                                ps_topology* topology);
+
 // Logs why CRTOBY refused a topology: the ifail, or the state with the
 // failing identifier; for a non-manifold vertex (15116) the vertex's lines.
 // vertex_ids: the GCO ids of the vertices in number order; entities_before:
