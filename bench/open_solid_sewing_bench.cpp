@@ -14,11 +14,11 @@
 // their 546 vertices and 1,045 straight string edges (955 between two faces,
 // 90 on the border), each edge a straight line that lies on both patches.
 // One timed run, in a fresh kernel session (reset with the timer paused):
-//   ours    the faces separated into one-face open solids
-//           (separate_solid_faces), each made a sheet body
-//           (face_to_ps_sheet_body), the sheets sewn (sew_ps_bodies in mode
-//           0: PK_BODY_sew_bodies, tolerance 1e-4 m, five iterations, as
-//           the program runs it by default) and reported (report_ps_bodies);
+//   ours    open_solid_to_ps_bodies with the default options: the faces
+//           separated into one-face open solids, each prepared and made a
+//           sheet body (tries, roll-back marks, read-back of the kernel
+//           edges), the sheets sewn (PK_BODY_sew_bodies, tolerance 1e-4 m,
+//           five iterations) and the bodies reported;
 //   occt    the same 500 surfaces as degree-1 Geom_BSplineSurface faces
 //           bounded by their natural edges (BRepBuilderAPI_MakeFace with
 //           the surface's bounds), sewn by BRepBuilderAPI_Sewing at 0.1 mm
@@ -66,10 +66,8 @@
 #include "gco/objects/topology.h"
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_attributes.h"
-#include "parasolid/ps_face_sheet.h"
-#include "parasolid/ps_sew_bodies.h"
+#include "parasolid/ps_routes.h"
 #include "platform/pk/pk.h"
-#include "repair/face_separation.h"
 #include "support/brep_test_solids.h"
 
 namespace {
@@ -208,34 +206,12 @@ struct OurResult {
     int faces_made = 0, faces_failed = 0;
 };
 
-// The fallback road on the grid solid: separation, one sheet per face, one
-// sewing, the report.
+// The fallback road on the grid solid: open_solid_to_ps_bodies (the faces
+// separated, each prepared and made a sheet body, the sheets sewn, the
+// report's small bodies dropped, the solid's attributes given to the rest).
 OurResult fallback_ours(GridSolid& model) {
     OurResult out;
-    gco_data* array = nullptr;
-    int32_t count = 0;
-    if (separate_solid_faces(&model.block, model.solid, &array, &count) != 0 && array == nullptr) return out;
-    gco_block separated{array, count, count, model.block.source_system};
-    for (int32_t e = 0; e < count; ++e) {
-        if (slot_entity_type(separated.gco_data, e) != GCO_OPEN_SOLID) continue;
-        int body = -1, ifail = 0, state = 0;
-        if (face_to_ps_sheet_body(&separated, e + 1, &body, &ifail, &state) == 0 && body > 0) {
-            out.bodies.push_back(body);
-            ++out.faces_made;
-        } else {
-            ++out.faces_failed;
-        }
-    }
-    free_gco_block(&separated);
-    int mode = PS_SEW_ONE_BATCH;
-    out.status = sew_ps_bodies(0, out.faces_failed, &out.bodies, &mode, -1);
-    std::vector<ps_body_record> records;
-    if (out.bodies.size() > 1 && report_ps_bodies(static_cast<int>(out.bodies.size()), out.bodies.data(), &records) == 0) {
-        std::vector<int> kept;
-        for (size_t k = 0; k < out.bodies.size(); ++k)
-            if (records[k].keep != 0) kept.push_back(out.bodies[k]);
-        out.bodies.swap(kept);
-    }
+    out.status = open_solid_to_ps_bodies(&model.block, model.solid, &out.bodies, &out.faces_made, &out.faces_failed);
     return out;
 }
 
@@ -257,6 +233,12 @@ SheetFacts facts_of_sheet(int body) {
     return f;
 }
 
+// GCC's array-bounds check misreads Open CASCADE's 2D array indexing once
+// it is inlined here (the indices are 1 and 2 of a 1 .. 2 array).
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+#endif
 std::vector<TopoDS_Face> occt_grid_faces() {
     std::vector<TopoDS_Face> faces;
     faces.reserve(kFaces);
@@ -269,17 +251,23 @@ std::vector<TopoDS_Face> occt_grid_faces() {
     for (int i = 0; i < kNu; ++i)
         for (int j = 0; j < kNv; ++j) {
             TColgp_Array2OfPnt poles(1, 2, 1, 2);
-            const int corners[4][2] = {{i, j}, {i + 1, j}, {i, j + 1}, {i + 1, j + 1}};
-            for (int c = 0; c < 4; ++c) {
+            auto put = [&](int r, int c, int ci, int cj) {
                 double p[3];
-                grid_corner(corners[c][0], corners[c][1], p);
-                poles(1 + c % 2, 1 + c / 2) = gp_Pnt(p[0], p[1], p[2]);
-            }
+                grid_corner(ci, cj, p);
+                poles(r, c) = gp_Pnt(p[0], p[1], p[2]);
+            };
+            put(1, 1, i, j);
+            put(2, 1, i + 1, j);
+            put(1, 2, i, j + 1);
+            put(2, 2, i + 1, j + 1);
             Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 1, 1);
             faces.push_back(BRepBuilderAPI_MakeFace(s, 0.0, 1.0, 0.0, 1.0, 1e-7).Face());
         }
     return faces;
 }
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 struct OcctResult {
     int shells = 0, faces = 0, free = 0, contiguous = 0;
