@@ -27,7 +27,8 @@
 //           faces' edges meet end to end, so nothing needs cutting (the
 //           cut and the degenerate analysis only add passes over the
 //           edges), and the natural-bounds face comes with its parameter
-//           curves, so nothing has to be projected.
+//           curves, so nothing has to be projected. The sewing with its
+//           default options runs beside it as the check of that choice.
 // Before timing, both sides run once and must agree: one sheet of 500
 // faces, 1,045 edges of which 90 free (ours: the sheet's edges, 90 being
 // 2 x 1,045 - 4 x 500; occt: the sewing's free and contiguous edges) and
@@ -274,10 +275,12 @@ struct OcctResult {
     double area = 0;
 };
 
-// Faces made and sewn; the counts and area only when asked (not timed).
-OcctResult sew_occt_grid(bool measure) {
+// Faces made and sewn (with the sewing's default options when asked, as a
+// check of the choice above); the counts and area only when asked (not
+// timed).
+OcctResult sew_occt_grid(bool measure, bool default_options = false) {
     const std::vector<TopoDS_Face> faces = occt_grid_faces();
-    BRepBuilderAPI_Sewing sewing(kSewMm, true, false, false, false);
+    BRepBuilderAPI_Sewing sewing(kSewMm, true, default_options, default_options, false);
     for (const TopoDS_Face& f : faces) sewing.Add(f);
     sewing.Perform();
     const TopoDS_Shape sewn = sewing.SewedShape();
@@ -309,6 +312,12 @@ std::string check_fallback_sides() {
     if (sheet.type != KI_body_sheet || sheet.faces != kFaces || sheet.edges != kEdges)
         return "ours: type " + std::to_string(sheet.type) + ", " + std::to_string(sheet.faces) + " faces, " +
                std::to_string(sheet.edges) + " edges";
+    for (bool defaults : {false, true}) {
+        const OcctResult occt = sew_occt_grid(true, defaults);
+        if (occt.shells != 1 || occt.faces != kFaces || occt.free != kFreeEdges ||
+            occt.contiguous != kEdges - kFreeEdges || !(std::fabs(sheet.area - occt.area) <= 1e-6 * occt.area))
+            return std::string("occt") + (defaults ? " (default options)" : "") + " differs from ours";
+    }
     const OcctResult occt = sew_occt_grid(true);
     if (occt.shells != 1 || occt.faces != kFaces || occt.free != kFreeEdges || occt.contiguous != kEdges - kFreeEdges)
         return "occt: " + std::to_string(occt.shells) + " shells, " + std::to_string(occt.faces) + " faces, " +
@@ -346,7 +355,15 @@ void BM_OpenSolidFallback_occt(benchmark::State& state) {
     state.SetLabel("1 shell of " + std::to_string(kFaces) + " faces");
 }
 
+void BM_OpenSolidFallback_occt_default_options(benchmark::State& state) {
+    if (!sides_agree<check_fallback_sides>(state)) return;
+    for (auto _ : state) benchmark::DoNotOptimize(sew_occt_grid(false, true).free);
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kFaces);
+    state.SetLabel("1 shell of " + std::to_string(kFaces) + " faces");
+}
+
 BENCHMARK(BM_OpenSolidFallback_ours)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSolidFallback_occt)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSolidFallback_occt_default_options)->Unit(benchmark::kMillisecond);
 
 }  // namespace
