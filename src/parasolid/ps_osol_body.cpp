@@ -205,7 +205,6 @@ int OsolBuild::check_body(int body) {
         int mend_ifail = 0;
         MENDEN(&body, &option, &mend_state, &mend_ifail);
         if (mend_ifail == 0 && mend_state == KI_mend_done) {
-            log_info("Solid mend successful \n");
             if (release_body_check_lists(faults_, fault_lists_[0], fault_lists_[1], fault_lists_[2]) != 0)
                 log_error("Error in clean up for opensolid topology\n");
             faults_ = 0;
@@ -213,6 +212,7 @@ int OsolBuild::check_body(int body) {
             CHCKEN(&body, &no_options, nullptr, &faults_, &fault_lists_[0], &fault_lists_[1], &fault_lists_[2],
                    &check_ifail);
             if (check_ifail != 0) faults_ = 0;
+            log_info("Solid mend successful ");
             if (check_ifail == 0 && faults_ == 0) {
                 log_continue(" - CHCKEN OK\n");
                 return 0;

@@ -312,7 +312,10 @@ int osol_topology_with_extra_faces(gco_block* work, int32_t solid, ps_osol_topol
 
     // 3. The body, as a sheet: the extra faces close it.
     ps_topology topology;
-    if (create_ps_topology_of_class(work, solid, KI_topology_sheet, true, &topology) != 0) return -1;
+    ps_topology_build build{KI_topology_sheet};
+    build.count_checks = true;
+    build.entity_trace = true;
+    if (create_ps_topology_of_class(work, solid, build, &topology) != 0) return -1;
     int body = topology.body_tag();
 
     // The extra faces follow the first shell's own faces; each has one loop,

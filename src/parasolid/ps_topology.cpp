@@ -68,6 +68,37 @@ void log_children(const std::vector<int>& children, int parent) {
     log_continue(" for children of %d\n", parent);
 }
 
+// Values per line of the lists handed to the kernel, in the entity trace.
+constexpr int kListValuesPerLine = 20;
+
+// The entity trace: one entity's type, its children, its child list and the
+// lists handed to the kernel.
+void trace_entity_type(int index, const char* name) { log_info("       types[%d] = %s\n", index, name); }
+
+void trace_child_values(const std::vector<int>& children, bool loop) {
+    for (size_t i = 0; i < children.size(); ++i) {
+        log_continue(loop ? "   chvals[%d] = %d " : "   chvals[%d] = %d", static_cast<int>(i), children[i]);
+        if ((i + 1) % kChildrenPerLine == 0) log_continue("\n");
+    }
+    log_continue("\n");
+}
+
+// kind: "", "face ", "edge " or "(vertex) ".
+void trace_child_list(const char* kind, const std::vector<int>& children) {
+    log_info("    => %d %sints (", static_cast<int>(children.size()), kind);
+    for (int c : children) log_continue("%d ", c);
+}
+
+// kind: "child", "type" or "id".
+void trace_kernel_list(const char* kind, const std::vector<int>& values) {
+    log_info("    => writing %d %s tags ", static_cast<int>(values.size()), kind);
+    for (size_t i = 0; i < values.size(); ++i) {
+        const bool line_end = (i + 1) % kListValuesPerLine == 0 || i + 1 == values.size();
+        log_continue("%d%c", values[i], line_end ? '\n' : ' ');
+    }
+    if (values.empty()) log_continue("\n");
+}
+
 // One loop as read from its face: signed edge positions in the edge list
 // (1-based, the sign the orientation) or one vertex loop's vertex position
 // in the vertex-loop list.
@@ -138,10 +169,10 @@ int create_tag_list(const int* tags, int count, int* list) {
 }
 
 int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology) {
-    return create_ps_topology_of_class(block, solid, KI_topology_solid, false, topology);
+    return create_ps_topology_of_class(block, solid, ps_topology_build{KI_topology_solid}, topology);
 }
 
-int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class, bool count_checks,
+int create_ps_topology_of_class(gco_block* block, int32_t solid, const ps_topology_build& build,
                                 ps_topology* topology) {
     if (!block || !topology) return -1;
     gco_data* items = block->gco_data;
@@ -180,8 +211,10 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
     }
     const int nfaces = static_cast<int>(counts.faces);
     const int nloops = static_cast<int>(counts.loops);
-    const bool diags = diagnostics_on();
-    if (diags) {
+    const bool traced = diagnostics_on();
+    const bool diags = traced && !build.entity_trace;   // the child lists
+    const bool full = traced && build.entity_trace;     // every entity and list
+    if (traced) {
         log_info("Initial topology count total %d, faces %d loops %d edges %d\n", static_cast<int>(bound64), nfaces,
                  nloops, static_cast<int>(counts.uses));
     }
@@ -284,7 +317,7 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
     const int first_edge = first_loop + nloops;
     const int first_vertex = first_edge + nedges;
     const int total = first_vertex + nvertices - 1;
-    if (count_checks) {
+    if (build.count_checks) {
         if (nedges > counts.uses) {
             log_error("Error - MALLOC ERROR edges %d alloc %d used\n", static_cast<int>(counts.uses), nedges);
             return -1;
@@ -318,7 +351,16 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
         for (int c : children) log_continue(" %d", c);
         log_continue(" \n");
     }
+    if (full) {
+        trace_entity_type(0, "BODY");
+        log_info("body 1   shells");
+        trace_child_values(children, false);
+    }
     if (add_children(1, children) != 0) return -1;
+    if (full) {
+        trace_child_list("", children);
+        log_continue(") written to childs[0], Tag %d\n", children_lists[0]);
+    }
 
     int face_number = first_face;
     for (int s = 0; s < shells; ++s) {
@@ -331,7 +373,19 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
             log_info("shell [%d] faces - ", shell_number);
             log_children(children, shell_number);
         }
+        if (full) {
+            trace_entity_type(shell_number - 1, "SHELL");
+            log_info("shell [%d] faces - ", shell_number);
+            log_continue("      ic=%d\n", shell_number - 1);
+            trace_child_values(children, false);
+            log_info(" for children of %d\n", shell_number);
+        }
         if (add_children(shell_number, children) != 0) return -1;
+        if (full) {
+            trace_child_list("face ", children);
+            log_continue(") written to childs[ic=%d],  Tag %d\n", shell_number - 1,
+                         children_lists[static_cast<size_t>(shell_number - 1)]);
+        }
     }
 
     int loop_number = first_loop;
@@ -346,7 +400,18 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
             log_info("face [%3d] loops - ", number);
             log_children(children, number);
         }
+        if (full) {
+            trace_entity_type(number - 1, "FACE");
+            log_info("face [%3d] loops - ", number);
+            trace_child_values(children, false);
+            log_info(" for children of %d\n", number);
+        }
         if (ndom > 0 && add_children(number, children) != 0) return -1;
+        if (full && ndom > 0) {
+            trace_child_list("", children);
+            log_continue(") written to childs[%d],  Tag %d\n", number - 1,
+                         children_lists[static_cast<size_t>(number - 1)]);
+        }
     }
 
     for (int l = 0; l < nloops; ++l) {
@@ -363,7 +428,18 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
             log_info("loop [%3d] edges -  ", number);
             log_children(children, number);
         }
+        if (full) {
+            trace_entity_type(number - 1, "LOOP");
+            log_info("loop [%3d] edges -  ", number);
+            trace_child_values(children, true);
+            log_info(" for children of %d\n", number);
+        }
         if (add_children(number, children) != 0) return -1;
+        if (full) {
+            trace_child_list(loop.vertex_loop >= 0 ? "(vertex) " : "edge ", children);
+            log_continue(") written to childs[%d],  Tag %d\n", number - 1,
+                         children_lists[static_cast<size_t>(number - 1)]);
+        }
     }
 
     int cursor = first_edge;
@@ -375,13 +451,25 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
         children.assign(1, start);
         if (end_index >= 0) children.push_back(end);
         if (diags) log_info("edge [%3d] vertices -   %d %d\n", cursor, start, end);
+        if (full) {
+            trace_entity_type(cursor - 1, "EDGE");
+            log_info("edge [%3d] vertices -   %d %d\n", cursor, start, end);
+        }
         if (add_children(cursor, children) != 0) return -1;
+        if (full) {
+            trace_child_list("", children);
+            log_continue(") written to childs[%d],  Tag %d\n", cursor - 1,
+                         children_lists[static_cast<size_t>(cursor - 1)]);
+        }
     }
     if (cursor != first_vertex) {
         log_error("Error in edge-vertex topology %d %d\n", cursor, first_vertex);
         return -1;
     }
-    for (int v = 0; v < nvertices; ++v) types[static_cast<size_t>(first_vertex + v - 1)] = kPsVertex;
+    for (int v = 0; v < nvertices; ++v) {
+        types[static_cast<size_t>(first_vertex + v - 1)] = kPsVertex;
+        if (full) trace_entity_type(first_vertex + v - 1, "VERTEX");
+    }
 
     // 5. The three lists of CRTOBY.
     std::vector<int> ids(static_cast<size_t>(total));
@@ -395,12 +483,18 @@ int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class,
     made.keep(id_list);
     if (create_tag_list(children_lists.data(), total, &child_list) != 0) return -1;
     made.keep(child_list);
+    if (full) {
+        trace_kernel_list("child", children_lists);
+        trace_kernel_list("type", types);
+        trace_kernel_list("id", ids);
+    }
 
     // 6. The body.
     int& ifail = ps_ifail();
     int tag_list = 0;
     int state = 0;
     int failing_id = 0;
+    int body_class = build.body_class;
     CRTOBY(&body_class, &type_list, &id_list, &child_list, &tag_list, &state, &failing_id, &ifail);
     if (ifail != KI_no_errors || state != KI_topology_ok) {
         report_topology_fault(ifail, state, failing_id, nvertices, vertex_ids.data(), first_vertex - 1, block);

@@ -39,15 +39,25 @@ struct ps_topology {
 // however it ends.
 int create_ps_topology(gco_block* block, int32_t solid, ps_topology* topology);
 
-// As create_ps_topology, for a body of the class given (KI_topology_solid,
-// KI_topology_sheet), so that an open solid whose holes are closed by extra
-// faces can be made. With count_checks, the counts made are also checked
-// against the room the solid's edge uses give before the kernel is called:
-// more edges than edge uses ("Error - MALLOC ERROR edges %d alloc %d used"),
-// more vertices than edge uses ("Error ERROR MALLOC verts %d alloced %d
-// used"), more entities than the bound ("Error MALLOC ERROR %d allocated, %d
-// used") refuse the solid with -1.
-int create_ps_topology_of_class(gco_block* block, int32_t solid, int body_class, bool count_checks,
+// How create_ps_topology_of_class builds: the class of the body
+// (KI_topology_solid, KI_topology_sheet), so that an open solid whose holes
+// are closed by extra faces can be made a sheet; with count_checks, the
+// counts made are checked against the room the solid's edge uses give before
+// the kernel is called: more edges than edge uses ("Error - MALLOC ERROR
+// edges %d alloc %d used"), more vertices than edge uses ("Error ERROR MALLOC
+// verts %d alloced %d used"), more entities than the bound ("Error MALLOC
+// ERROR %d allocated, %d used") refuse the solid with -1; with entity_trace,
+// the diagnostics trace every entity's type, children and child list tag
+// ("types[%d] = ...", "chvals[%d] = %d", "=> %d ints (...) written to ...")
+// and the three lists handed to the kernel, instead of the child lists alone.
+struct ps_topology_build {
+    int body_class;
+    bool count_checks = false;
+    bool entity_trace = false;
+};
+
+// As create_ps_topology, built as build says.
+int create_ps_topology_of_class(gco_block* block, int32_t solid, const ps_topology_build& build,
                                 ps_topology* topology);
 
 // Logs why CRTOBY refused a topology: the ifail, or the state with the

@@ -165,6 +165,53 @@ TEST_F(PsOsolTopologyTest, BoxSkinGetsTopAndBottomExtraFaces) {
     EXPECT_EQ(pk_test::delent(topology.body_tag()), 0);
 }
 
+TEST_F(PsOsolTopologyTest, FacesOfEitherDirectionCloseTheSameHoles) {
+    // One side face written the other way: dirn -1, its loop reversed and
+    // each use turned, which runs the same edges the same way round.
+    const TestSolid skin = append_test_box_skin(&block_, 10.0);
+    gco_face* side = object<gco_face>(block_, skin.faces[1]);
+    const int n = side->nedges[0];
+    std::vector<int32_t> edges(side->edgeptr, side->edgeptr + n), senses(side->direction, side->direction + n);
+    for (int k = 0; k < n; ++k) {
+        side->edgeptr[k] = edges[static_cast<size_t>(n - 1 - k)];
+        side->direction[k] = -senses[static_cast<size_t>(n - 1 - k)];
+    }
+    side->dirn = -1;
+    copy_to_work(skin.solid);
+    ps_osol_topology topology;
+    ASSERT_EQ(osol_topology_with_extra_faces(&work_, 0, &topology), 0) << log_.written();
+    EXPECT_EQ(topology.extra_faces, 2);
+    EXPECT_EQ(body_faces(topology.body_tag()), 4);
+    EXPECT_EQ(pk_test::delent(topology.body_tag()), 0);
+}
+
+TEST_F(PsOsolTopologyTest, DiagnosticsTraceEveryEntityAndTheKernelLists) {
+    run_options.tolm_diags = 1;
+    const TestSolid disc = append_test_disc(&block_, 5.0);
+    copy_to_work(disc.solid);
+    ps_osol_topology topology;
+    ASSERT_EQ(osol_topology_with_extra_faces(&work_, 0, &topology), 0);
+    const std::string log = log_.written();
+    // Body, shell, the disc and its extra face, their loops, the edge and
+    // the vertex: eight entities before the piercing.
+    EXPECT_THAT(log, HasSubstr("Initial topology count total"));
+    EXPECT_THAT(log, HasSubstr("       types[0] = BODY\n"));
+    EXPECT_THAT(log, HasSubstr("       types[1] = SHELL\n"));
+    EXPECT_THAT(log, HasSubstr("       types[3] = FACE\n"));
+    EXPECT_THAT(log, HasSubstr("       types[5] = LOOP\n"));
+    EXPECT_THAT(log, HasSubstr("       types[6] = EDGE\n"));
+    EXPECT_THAT(log, HasSubstr("       types[7] = VERTEX\n"));
+    EXPECT_THAT(log, HasSubstr("shell [2] faces -       ic=1\n"));
+    EXPECT_THAT(log, HasSubstr("    => 2 face ints (3 4 ) written to childs[ic=1],  Tag "));
+    EXPECT_THAT(log, HasSubstr("    => 1 edge ints (7 ) written to childs[4],  Tag "));
+    EXPECT_THAT(log, HasSubstr("    => 1 edge ints (-7 ) written to childs[5],  Tag "));
+    EXPECT_THAT(log, HasSubstr("edge [  7] vertices -   8 8\n"));
+    EXPECT_THAT(log, HasSubstr("    => writing 8 type tags 5006 5005 5004 5004 5003 5003 5002 5001\n"));
+    EXPECT_THAT(log, HasSubstr("    => writing 8 id tags 1 2 3 4 5 6 7 8\n"));
+    EXPECT_THAT(log, HasSubstr("    => writing 8 child tags "));
+    EXPECT_EQ(pk_test::delent(topology.body_tag()), 0);
+}
+
 TEST_F(PsOsolTopologyTest, SolidWithoutFreeEdgesGetsNoExtraFaceAndTheFullTopology) {
     const TestSolid cube = append_test_cube(&block_, 2.0, GCO_OPEN_SOLID);
     copy_to_work(cube.solid);
