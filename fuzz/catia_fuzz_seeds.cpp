@@ -20,7 +20,7 @@
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
 // tolerance analysis of the solids, healed solids as kernel bodies, the
-// small-feature fix, open solids and a broken box as sewn kernel bodies. No seed is
+// small-feature fix, open solids and boxes the kernel refuses as sewn kernel bodies. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -455,13 +455,16 @@ CatiaWriterModel volumes(CatiaForm form) {
     return m;
 }
 
-// A skin of the four sides of a box and a box volume whose top face lists
-// its loop edges out of order: the open-solid route's models.
+// The open-solid route's models: a skin of the four sides of a box, an
+// open volume of the same four sides, a box volume whose faces share no
+// edge and a box volume split over two shells.
 CatiaWriterModel open_solids(CatiaForm form) {
     CatiaWriterModel m;
     m.form = form;
     catia_add_four_sided_skin(m, 4.0);
+    catia_add_four_sided_open_volume(m, 4.0, {0, 10, 0});
     catia_add_box_with_unshared_edges(m, 4.0, {10, 0, 0});
+    catia_add_box_in_two_shells(m, 4.0, {10, 10, 0});
     return m;
 }
 
@@ -1235,10 +1238,9 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "volumes_bodies.cat",
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
-    // A skin of four faces and a box whose top lists its loop edges out of
-    // order, as kernel bodies: both go face by face and are sewn (the
-    // whole translation without tess_output, the model target's kernel
-    // bodies).
+    // The open-solid route's models as kernel bodies: each goes face by
+    // face and is sewn (the whole translation without tess_output, the
+    // model target's kernel bodies).
     ok = save(dir, "open_solids_bodies_aix.cat",
               with_fuzz_options(write_catia_model(open_solids(CatiaForm::aix)), {0x08, 0x40, 0xff})) && ok;
     ok = save(dir, "open_solids_bodies_mvs.cat",
