@@ -14,7 +14,10 @@
 //                  wires) and BRepBuilderAPI_Sewing of them at 0.1 mm.
 // Before timing, both results are checked to be one sheet of n x n faces;
 // a difference stops the benchmark. OPEN_SOLID_GRID sets n (default 40;
-// 317 gives the 100,000-face open solid, timed with --benchmark_min_time=1x).
+// 317 gives the 100,000-face open solid, timed once with
+// --benchmark_min_time=0.001); OPEN_SOLID_GRID_ROUTE_ONLY leaves the direct
+// side out (its check and its timing), for sizes where it alone takes
+// minutes.
 // Compare the medians of the CPU times (--benchmark_repetitions=5
 // --benchmark_report_aggregates_only=true), pinned to one core.
 #include <benchmark/benchmark.h>
@@ -22,7 +25,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
+#include <TopAbs_ShapeEnum.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS_Face.hxx>
 #include <TopoDS_Shape.hxx>
 #include <gp_Pln.hxx>
 
@@ -42,6 +47,8 @@
 #include "support/open_solid_grids.h"
 
 namespace {
+
+bool route_only() { return std::getenv("OPEN_SOLID_GRID_ROUTE_ONLY") != nullptr; }
 
 int grid_side() {
     const char* text = std::getenv("OPEN_SOLID_GRID");
@@ -123,8 +130,7 @@ bool checked() {
     const int faces = route_faces(&grid().block, grid().solid, &bodies);
     const size_t count = bodies.size();
     delete_bodies(&bodies);
-    const TopoDS_Shape direct = direct_sewing(n);
-    const int direct_faces = shape_faces(direct);
+    const int direct_faces = route_only() ? n * n : shape_faces(direct_sewing(n));
     result = faces == n * n && count == 1 && direct_faces == n * n ? 1 : 0;
     if (result != 1)
         std::fprintf(stderr, "open solid grid: route %d faces in %zu bodies, direct %d faces; %d expected\n", faces,
@@ -149,6 +155,10 @@ void BM_Route_kernel(benchmark::State& state) {
 BENCHMARK(BM_Route_kernel)->Name("Route/kernel")->Unit(benchmark::kMillisecond);
 
 void BM_Route_direct(benchmark::State& state) {
+    if (route_only()) {
+        state.SkipWithError("left out (OPEN_SOLID_GRID_ROUTE_ONLY)");
+        return;
+    }
     if (!checked()) {
         state.SkipWithError("results differ");
         return;
