@@ -23,6 +23,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "facet/degenerate_surfaces.h"
+#include "gco/blockops/solid_blocks.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
@@ -291,27 +292,41 @@ OpenSolidRoute::PassEnd OpenSolidRoute::one_open_solid(int32_t slot) {
                  separated_.gco_data[slot].he_id);
     const double unit = run_unit_scale();
     bool topology_wanted = run_options.create_osol_topol != 0;
+    // The open solid in a block of its own: the stages below size their
+    // work by the block they are given, and on the whole separated array
+    // (one group per face of the solid) each face would cost as much as
+    // all of them. When the copy cannot be made, the separated array
+    // itself is worked on.
+    gco_block own{};
+    gco_block* base = &separated_;
+    int32_t base_solid = slot;
+    if (copy_brep_block(separated_.gco_data, separated_.num_ents, slot, &own) == 0 && own.gco_data != nullptr) {
+        base = &own;
+        base_solid = 0;
+    } else {
+        free_gco_block(&own);
+    }
     if (!run_options.ps_use2d) {
-        int32_t count = separated_.num_ents;
-        if (process_degenerate_surface(separated_.gco_data, slot, &count, 0.05 / unit) != 0)
+        int32_t count = base->num_ents;
+        if (process_degenerate_surface(base->gco_data, base_solid, &count, 0.05 / unit) != 0)
             log_error("Error in processing of degenerate surface vertices\n");
     }
 
-    gco_block* work = &separated_;
-    int32_t solid = slot;
+    gco_block* work = base;
+    int32_t solid = base_solid;
     gco_block prepared{};
     bool badly_prepared = false;
     int32_t saved_nocheck = run_options.nocheck;
     if (!run_options.no_brep_prep) {
-        const std::vector<int32_t> first = osol_first_shell_faces(&separated_, slot);
+        const std::vector<int32_t> first = osol_first_shell_faces(base, base_solid);
         if (first.size() == 1 && !run_options.ps_use2d) {
-            if (generate_face_topology(separated_.gco_data, first[0], 1e-4 / unit, 1) != 0 ||
-                snap_face_corners_to_knot_lines(&separated_, first[0], 0.0025 / unit) != 0)
+            if (generate_face_topology(base->gco_data, first[0], 1e-4 / unit, 1) != 0 ||
+                snap_face_corners_to_knot_lines(base, first[0], 0.0025 / unit) != 0)
                 topology_wanted = false;
         }
         if (!run_options.ps_use2d) {
             int32_t split = 0;
-            if (prepare_brep(&separated_, slot, &split, &prepared) != 0) {
+            if (prepare_brep(base, base_solid, &split, &prepared) != 0) {
                 log_error("Error in preparation of open solid for Parasolid\n");
                 error_counter = 1;
                 saved_nocheck = run_options.nocheck;
@@ -349,6 +364,7 @@ OpenSolidRoute::PassEnd OpenSolidRoute::one_open_solid(int32_t slot) {
         if (debug_) log_debug("DEBUG : freeing off newgco_data\n");
         free_gco_block(&prepared);
     }
+    if (own.gco_data != nullptr) free_gco_block(&own);
     return end;
 }
 
