@@ -20,8 +20,8 @@
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
 // tolerance analysis of the solids, healed solids and the primitives of CSG
-// solids as kernel bodies, the
-// small-feature fix. No seed is
+// solids as kernel bodies, the small-feature fix, open solids and boxes the
+// kernel refuses as sewn kernel bodies. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -43,6 +43,7 @@
 #include "support/catia_model_writer_drawing.h"
 #include "support/catia_model_writer_grids.h"
 #include "support/catia_model_writer_symbols.h"
+#include "support/catia_open_solid_models.h"
 #include "support/catia_kernel_prep_models.h"
 #include "support/catia_pdegen_models.h"
 #include "support/catia_perturbed_solids.h"
@@ -453,6 +454,19 @@ CatiaWriterModel volumes(CatiaForm form) {
     catia_add_planar_volume(m, inward, {0, 1, 0, 1, 0, 1});
     catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
     catia_add_box_with_round_hole(m, 6.0, 1.5);
+    return m;
+}
+
+// The open-solid route's models: a skin of the four sides of a box, an
+// open volume of the same four sides, a box volume whose faces share no
+// edge and a box volume split over two shells.
+CatiaWriterModel open_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_four_sided_skin(m, 4.0);
+    catia_add_four_sided_open_volume(m, 4.0, {0, 10, 0});
+    catia_add_box_with_unshared_edges(m, 4.0, {10, 0, 0});
+    catia_add_box_in_two_shells(m, 4.0, {10, 10, 0});
     return m;
 }
 
@@ -1265,6 +1279,13 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "volumes_bodies.cat",
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
+    // The open-solid route's models as kernel bodies: each goes face by
+    // face and is sewn (the whole translation without tess_output, the
+    // model target's kernel bodies).
+    ok = save(dir, "open_solids_bodies_aix.cat",
+              with_fuzz_options(write_catia_model(open_solids(CatiaForm::aix)), {0x08, 0x40, 0xff})) && ok;
+    ok = save(dir, "open_solids_bodies_mvs.cat",
+              with_fuzz_options(write_catia_model(open_solids(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "solide_and_skins_facetted.cat",
               with_fuzz_options(write_catia_model(solide_and_skins(CatiaForm::aix)), {0x0f, 0x08, 0xff})) && ok;
     // The whole translation in the exact JT B-rep mode (jt_brep), with and

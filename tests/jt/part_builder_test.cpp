@@ -187,7 +187,9 @@ TEST_F(PartBuilderTest, OpenSolidPartsPerShellAndGroupParts) {
     run_options.collapse_hierarchy = 0;
     const Names none = leaf_names(ditto, detail);
     EXPECT_EQ(none, (Names{"BRACKET"}));   // nothing written: the empty leaf stands
-    EXPECT_NE(written().find("Open solid GCO Id " + std::to_string(two) + " not written"), std::string::npos);
+    EXPECT_NE(written().find(" faces of solid " + std::to_string(two) + " could not be separated for Parasolid"),
+              std::string::npos)
+        << written();
 }
 
 // ------------------------------------------------------------- leaf part ---
@@ -289,8 +291,8 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
     };
     // Axis systems, annotations and 3D views have their writers (PMI, its
     // associations, view captures) and say nothing of the kind; nor do
-    // primitive solids, whose kernel routes are built.
-    const std::set<int> placeholder_words = {GCO_BREP};
+    // B-rep and primitive solids, whose kernel routes are all built.
+    const std::set<int> placeholder_words = {};
     JtkPart* main = JtkEntityFactory::createPart("M");
     JtkUnitHierarchy* root = JtkEntityFactory::createAssembly("R");
     PartBuilder builder(&root, main, JtkEntityFactory::createBrep(-1));
@@ -327,7 +329,8 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
             EXPECT_EQ(log.find(report), std::string::npos) << log;
             if (placeholder_words.count(type)) {
                 EXPECT_NE(log.find("not built yet"), std::string::npos) << log;
-            } else if (type == GCO_ESPACE || type == GCO_DIMENSION2 || type == GCO_VIEW_3D || type == GCO_PSOL) {
+            } else if (type == GCO_ESPACE || type == GCO_DIMENSION2 || type == GCO_VIEW_3D || type == GCO_PSOL ||
+                       type == GCO_BREP) {
                 EXPECT_EQ(log.find("not built yet"), std::string::npos) << log;
             }
         }

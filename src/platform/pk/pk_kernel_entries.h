@@ -142,3 +142,6 @@ KW_PK_ENTRY(void, CRSPSO, (const double* centre, const double* radius, int* body
 KW_PK_ENTRY(void, CRCYSO, (const double* base, const double* axis, const double* radius, const double* height, int* body, int* ifail), (base, axis, radius, height, body, ifail))
 KW_PK_ENTRY(void, CRCOSO, (const double* base, const double* axis, const double* radius1, const double* radius2, const double* height, int* body, int* ifail), (base, axis, radius1, radius2, height, body, ifail))
 KW_PK_ENTRY(void, CRTOSO, (const double* centre, const double* axis, const double* major_radius, const double* minor_radius, int* body, int* ifail), (centre, axis, major_radius, minor_radius, body, ifail))
+/* The sewing of the open-solid route and its body report. */
+KW_PK_ENTRY(PK_ERROR_code_t, PK_SESSION_set_behaviour, (int behaviour, int* previous), (behaviour, previous))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_find_box, (PK_TOPOL_t topol, PK_BOX_t* box), (topol, box))
