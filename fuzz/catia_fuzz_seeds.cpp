@@ -20,7 +20,7 @@
 // colour modes, a read of some element kinds only, CSG solids without smart,
 // as detail trees and with mass properties, the pdegen repair, the
 // tolerance analysis of the solids, healed solids as kernel bodies, the
-// small-feature fix. No seed is
+// small-feature fix, open solids and a broken box as sewn kernel bodies. No seed is
 // longer than the fuzzer reads.
 //
 // Usage: catia_fuzz_seeds DIRECTORY
@@ -42,6 +42,7 @@
 #include "support/catia_model_writer_drawing.h"
 #include "support/catia_model_writer_grids.h"
 #include "support/catia_model_writer_symbols.h"
+#include "support/catia_open_solid_models.h"
 #include "support/catia_kernel_prep_models.h"
 #include "support/catia_pdegen_models.h"
 #include "support/catia_perturbed_solids.h"
@@ -451,6 +452,16 @@ CatiaWriterModel volumes(CatiaForm form) {
     catia_add_planar_volume(m, inward, {0, 1, 0, 1, 0, 1});
     catia_add_cylinder_volume(m, 2.0, 4.0, {10, 10, 0});
     catia_add_box_with_round_hole(m, 6.0, 1.5);
+    return m;
+}
+
+// A skin of the four sides of a box and a box volume whose top face lists
+// its loop edges out of order: the open-solid route's models.
+CatiaWriterModel open_solids(CatiaForm form) {
+    CatiaWriterModel m;
+    m.form = form;
+    catia_add_four_sided_skin(m, 4.0);
+    catia_add_box_with_unshared_edges(m, 4.0, {10, 0, 0});
     return m;
 }
 
@@ -1224,6 +1235,14 @@ int main(int argc, char** argv) {
               with_fuzz_options(write_catia_model(curved_volumes(CatiaForm::aix)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "volumes_bodies.cat",
               with_fuzz_options(write_catia_model(volumes(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
+    // A skin of four faces and a box whose top lists its loop edges out of
+    // order, as kernel bodies: both go face by face and are sewn (the
+    // whole translation without tess_output, the model target's kernel
+    // bodies).
+    ok = save(dir, "open_solids_bodies_aix.cat",
+              with_fuzz_options(write_catia_model(open_solids(CatiaForm::aix)), {0x08, 0x40, 0xff})) && ok;
+    ok = save(dir, "open_solids_bodies_mvs.cat",
+              with_fuzz_options(write_catia_model(open_solids(CatiaForm::mvs)), {0x0f, 0x40, 0xff})) && ok;
     ok = save(dir, "solide_and_skins_facetted.cat",
               with_fuzz_options(write_catia_model(solide_and_skins(CatiaForm::aix)), {0x0f, 0x08, 0xff})) && ok;
     // The whole translation in the exact JT B-rep mode (jt_brep), with and

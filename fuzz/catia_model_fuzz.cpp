@@ -15,7 +15,9 @@
 // output does (the whole translation's own target facets them as the
 // program does), and whether the first B-rep solids are built as kernel
 // bodies, as the default B-rep output does (healed first by the solid fix
-// when a further bit asks, as the heal option does) (and, by a further bit, whether
+// when a further bit asks, as the heal option does; a solid that does not
+// become one body, and the first open solids of at most 32 faces, then
+// face by face as sewn sheet bodies) (and, by a further bit, whether
 // the tolerance analysis measures the gaps of the first B-rep and open
 // solids, as the small-feature fix does before the kernel), with the first faces of the
 // first solids as sheet bodies one by one and the first standalone surfaces
@@ -364,6 +366,29 @@ void build_face_sheets(gco_block* block) {
     }
 }
 
+// Solid or open solid id as the open-solid route makes it: one sheet body
+// per face, sewn, the small bodies dropped; every tag it hands out must
+// name a live body or assembly, once.
+void build_open_solid_bodies(gco_block* block, int32_t id) {
+    std::vector<int> bodies;
+    int made = 0, failed = 0;
+    open_solid_to_ps_bodies(block, id, &bodies, &made, &failed);
+    std::vector<int> sorted = bodies;
+    std::sort(sorted.begin(), sorted.end());
+    if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+        std::fprintf(stderr, "open solid %d: a body is listed twice\n", id);
+        std::abort();
+    }
+    for (int tag : bodies) {
+        PK_CLASS_t entity_class = 0;
+        if (PK_ENTITY_ask_class(tag, &entity_class) != 0 ||
+            (entity_class != KI_class_body && entity_class != KI_class_assembly)) {
+            std::fprintf(stderr, "open solid %d: tag %d is no live body\n", id, tag);
+            std::abort();
+        }
+    }
+}
+
 // The first few B-rep solids of a read block as kernel bodies, in a fresh
 // kernel session: solids with many faces only slow the fuzzer down, and the
 // layer's time budget ends a kernel operation that runs past it (the body
@@ -385,7 +410,19 @@ void build_kernel_bodies(gco_block* block) {
         if (faces < 0 || faces > kMaxFaces) continue;
         ++solids;
         int body = 0;
-        brep_to_ps_body(block, id, &body);
+        // A solid that does not become one body goes face by face, as the
+        // B-rep writer sends it.
+        if (brep_to_ps_body(block, id, &body) != 0) build_open_solid_bodies(block, id);
+    }
+    // The first open solids of few faces as sewn sheet bodies.
+    int open_solids = 0;
+    for (int32_t id = 0; id < block->num_ents && open_solids < kMaxSolids; ++id) {
+        if (slot_entity_type(block->gco_data, id) != GCO_OPEN_SOLID) continue;
+        const gco_brep* solid = static_cast<const gco_brep*>(block->gco_data[id].entity);
+        const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+        if (faces < 0 || faces > kMaxFaces) continue;
+        ++open_solids;
+        build_open_solid_bodies(block, id);
     }
     build_face_sheets(block);
     pk_layer_stop();

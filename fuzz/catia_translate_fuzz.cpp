@@ -22,7 +22,13 @@
 // bit 3 passes every B-rep solid through the B-rep preparation before it is
 // written (split_face), and bit 4 heals every B-rep solid before its kernel
 // body is made (heal: the solid fix with its surface redefinition,
-// constraint solving and vertex and edge passes). The
+// constraint solving and vertex and edge passes). With tess_output and
+// jt_brep both left out the solids become kernel bodies (the default
+// output): open solids, and solids that do not become one body, go face by
+// face as sewn sheet bodies. Such an input is read once beforehand, and
+// when one of its solids or open solids has more than kMaxKernelFaces
+// faces it is facetted instead (tess_output), so that no input runs for
+// minutes in the face-by-face route and its sewing. The
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
@@ -39,6 +45,12 @@
 
 #include "base/program_code.h"
 #include "base/run_options.h"
+#include "base/selection_masks.h"
+#include "catia4/model/catia_input.h"
+#include "catia4/model/model_file.h"
+#include "gco/gco_block.h"
+#include "gco/gco_types.h"
+#include "gco/objects/brep_solid.h"
 #include "frontend/run_driver.h"
 #include "platform/pk/pk.h"
 #include "fuzz_input_file.h"
@@ -92,6 +104,35 @@ void remove_work_dir() {
     rmdir(work_dir().c_str());
 }
 
+// The most faces a solid or open solid of an input may have when the input
+// goes to the kernel bodies.
+constexpr int64_t kMaxKernelFaces = 48;
+
+// The face count of the model's largest solid or open solid, from a read of
+// the model into a block of its own; 0 when it cannot be read.
+int64_t largest_solid_faces(const std::string& path) {
+    reset_run_options(run_options);
+    run_options.screenprint = 0;
+    select_all_entity_types();
+    int64_t largest = 0;
+    char title[81] = "";
+    get_cat_file_kind(path.c_str(), 0);
+    if (open_cat_model(title, path.c_str(), 0, 0) == 0) {
+        gco_block block{nullptr, 0, 0, 1};
+        get_cat_gco(&block);
+        for (int32_t id = 0; id < block.num_ents; ++id) {
+            const int type = slot_entity_type(block.gco_data, id);
+            if (type != GCO_BREP && type != GCO_OPEN_SOLID) continue;
+            const auto* solid = static_cast<const gco_brep*>(block.gco_data[id].entity);
+            const int64_t faces = brep_face_total(solid->nshells, solid->nfaces);
+            if (faces > largest) largest = faces;
+        }
+        free_gco_block(&block);
+    }
+    close_cat_model(0);
+    return largest;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -126,6 +167,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                      "progress_file", in_work_dir("progress.log"), "soltol", chord, "edgetol", edge};
     if (!options.bit(0, 3, false)) args.push_back("tess_output");
     else if (options.bit(1, 0, false)) args.push_back("jt_brep");
+    else if (largest_solid_faces(input) > kMaxKernelFaces) args.push_back("tess_output");
     if (options.bit(1, 3, false)) args.push_back("split_face");
     if (options.bit(1, 1, false)) {
         args.push_back("set_face_closure_tol");

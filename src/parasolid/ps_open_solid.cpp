@@ -97,16 +97,19 @@ int64_t osol_solid_face_total(const gco_block* block, int32_t id) {
     return total > 0 && total <= INT32_MAX && solid->faceid != nullptr ? total : 0;
 }
 
-// The entries of the solid's face list that name a live face: what the
-// separation should give one open solid each.
+// The entries of the solid's face list that the separation should give one
+// open solid each: all but those naming a face a stage has removed (its
+// slot's he_id negative). An entry that names no face is bad input and
+// counts: its face is missing from the output.
 int64_t osol_live_face_count(const gco_block* block, int32_t id) {
     const auto* solid = static_cast<const gco_brep*>(block->gco_data[id].entity);
     const int64_t total = osol_solid_face_total(block, id);
     int64_t n = 0;
     for (int64_t k = 0; k < total; ++k) {
         const int32_t face = solid->faceid[k];
-        n += face > 0 && face < block->num_ents && slot_entity_type(block->gco_data, face) == GCO_FACE &&
-             block->gco_data[face].he_id >= 0;
+        const bool removed = face > 0 && face < block->num_ents &&
+                             slot_entity_type(block->gco_data, face) == GCO_FACE && block->gco_data[face].he_id < 0;
+        n += !removed;
     }
     return n;
 }

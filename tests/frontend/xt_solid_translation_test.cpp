@@ -199,11 +199,11 @@ TEST_F(XtSolidTranslation, PartOfKernelBodiesOnlyIsWrittenWithNoEmptyParts) {
 // Bad solids beside a good box and cylinder, each with the messages that
 // tell the user what is missing:
 //   - a box 600 m out, beyond the kernel's modelling space: the builder
-//     refuses its planes, the fallback (not built yet) warns on the console
-//     that the solid was not written, and the summary counts it failed;
+//     refuses its planes, the open-solid route cannot make its faces either
+//     and says so on the console, and the summary counts it failed;
 //   - a box with a NaN in a plane: the reader refuses that face and reads
-//     the others as open solids, which their route (not built yet) reports
-//     on the console as not written;
+//     the other five as open solids, which their route writes as sheets
+//     (above the good box: the good box's mesh is told apart by height);
 //   - a box whose faces name no surface: the reader refuses the volume and
 //     says so on the console.
 // The good solids are written in each case.
@@ -222,8 +222,8 @@ TEST_F(XtSolidTranslation, BadSolidsAreReportedAndTheRestIsWritten) {
              catia_add_planar_volume(m, catia_box_sides(kBoxSide, {600000, 0, 0}), std::vector<int>(6, 1));
          },
          summary_row(3, 2, 1),
-         {"outside modeller space", "Brep GCO Id "},
-         "sewn sheet bodies of its faces are not built yet"},
+         {"outside modeller space", "| Bsol gco id | Successful Faces | Failed Faces  |\n"},
+         "for spface"},
         {"NaN in a plane",
          [&](CatiaWriterModel& m) {
              std::vector<CatiaWriterPlanarSide> sides = catia_box_sides(kBoxSide, above);
@@ -231,8 +231,8 @@ TEST_F(XtSolidTranslation, BadSolidsAreReportedAndTheRestIsWritten) {
              catia_add_planar_volume(m, sides, std::vector<int>(6, 1));
          },
          summary_row(2, 2, 0),
-         {"Error: in reading plane data", "Open solid GCO Id "},
-         "Open solid GCO Id "},
+         {"Error: in reading plane data", "| Open Solids | Successful Faces | Failed Faces  |\n"},
+         "Error: in reading plane data"},
         {"faces without surfaces",
          [&](CatiaWriterModel& m) {
              std::vector<int> faces;
@@ -255,7 +255,9 @@ TEST_F(XtSolidTranslation, BadSolidsAreReportedAndTheRestIsWritten) {
         ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
         SolidMeshes meshes;
         ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
-        expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+        std::vector<MeshTriangle> good_box, above_box;
+        for (const MeshTriangle& t : meshes.box) (t.corner[0][2] < 50 ? good_box : above_box).push_back(t);
+        expect_closed_within_half_percent(good_box, kBoxVolume, "box");
         expect_closed_within_half_percent(meshes.cylinder, kCylinderVolume, "cylinder");
         EXPECT_TRUE(meshes.sphere.empty());
         const std::string log = progress();

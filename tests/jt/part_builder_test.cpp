@@ -187,7 +187,9 @@ TEST_F(PartBuilderTest, OpenSolidPartsPerShellAndGroupParts) {
     run_options.collapse_hierarchy = 0;
     const Names none = leaf_names(ditto, detail);
     EXPECT_EQ(none, (Names{"BRACKET"}));   // nothing written: the empty leaf stands
-    EXPECT_NE(written().find("Open solid GCO Id " + std::to_string(two) + " not written"), std::string::npos);
+    EXPECT_NE(written().find(" faces of solid " + std::to_string(two) + " could not be separated for Parasolid"),
+              std::string::npos)
+        << written();
 }
 
 // ------------------------------------------------------------- leaf part ---
@@ -289,7 +291,7 @@ TEST_F(PartBuilderTest, DispatchOfEveryType) {
     };
     // Axis systems, annotations and 3D views have their writers (PMI, its
     // associations, view captures) and say nothing of the kind.
-    const std::set<int> placeholder_words = {GCO_BREP, GCO_PSOL};
+    const std::set<int> placeholder_words = {GCO_PSOL};
     JtkPart* main = JtkEntityFactory::createPart("M");
     JtkUnitHierarchy* root = JtkEntityFactory::createAssembly("R");
     PartBuilder builder(&root, main, JtkEntityFactory::createBrep(-1));

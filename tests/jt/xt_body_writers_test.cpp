@@ -1,8 +1,9 @@
 // Kernel bodies on JT parts: a B-rep solid becomes one solid body on its part
-// and its record says so; a solid the builder refuses goes to the fallback
-// route (not built yet), which warns, and the record, the run's error count
-// and the part show the solid missing; merging, the debug listing, the face
-// and edge part map, and the open solid, surface and primitive routes.
+// and its record says so; a solid the builder refuses goes to the open-solid
+// route, and when that can make nothing of it either, the record, the run's
+// error count and the part show the solid missing; merging, the debug
+// listing, the face and edge part map, and the open solid, surface and
+// primitive routes.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "jt/geometry_writers.h"
 #include "jt/he_id_part_map.h"
 #include "jt/jt_output_test_support.h"
+#include "parasolid/ps_attributes.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
@@ -30,6 +32,7 @@ protected:
     void SetUp() override {
         JtShapeTest::SetUp();
         ASSERT_EQ(pk_layer_reset(), KI_no_errors);
+        ps_attribute_defs() = PsAttributeDefs{};   // the definitions of the session before are gone
         reset_xt_brep_results();
         block_ = make_test_block();
         part_ = JtkEntityFactory::createPart("solids");
@@ -40,6 +43,7 @@ protected:
         reset_xt_brep_results();
         unsetenv("KWL_DEBUG");
         pk_layer_reset();
+        ps_attribute_defs() = PsAttributeDefs{};
         JtShapeTest::TearDown();
     }
 
@@ -92,10 +96,11 @@ TEST_F(XtBodyWriters, SolidsBecomeSolidBodiesAttachedInOrder) {
     EXPECT_EQ(written().find("not written"), std::string::npos) << written();
 }
 
-// A solid whose faces have no surfaces: the builder refuses it, the fallback
-// route (not built yet) warns naming the solid, nothing is attached, the
-// record stays failed with the solid's six faces failed, and the run's error
-// count says the output lacks it. The solid after it is still written.
+// A solid whose faces have no surfaces: the builder refuses it, the
+// open-solid route cannot separate its faces and says so, nothing is
+// attached, the record stays failed with the solid's six faces failed, and
+// the run's error count says the output lacks it. The solid after it is
+// still written.
 TEST_F(XtBodyWriters, RefusedSolidGoesToTheFallbackAndTheRestIsWritten) {
     const TestSolid bad = append_test_cube(&block_, 10.0);
     for (int32_t face : bad.faces) static_cast<gco_face*>(block_.gco_data[face].entity)->surfid = 0;
@@ -104,7 +109,7 @@ TEST_F(XtBodyWriters, RefusedSolidGoesToTheFallbackAndTheRestIsWritten) {
     EXPECT_EQ(part_->numXTBodies(), 0);
     EXPECT_EQ(error_counter, 1);
     const std::string log = written();
-    EXPECT_NE(log.find("Brep GCO Id " + std::to_string(bad.solid) + " not written"), std::string::npos) << log;
+    EXPECT_NE(log.find("Error in separation of brep solid faces for Parasolid"), std::string::npos) << log;
     EXPECT_EQ(put_brep_xt(&block_, good.solid, part_, 1), 0);
     EXPECT_EQ(part_->numXTBodies(), 1);
     const std::vector<bsolid_result>& records = xt_bsolid_results();
@@ -201,30 +206,35 @@ TEST_F(XtBodyWriters, FacesAndEdgesOfTheSolidMapToThePart) {
     EXPECT_EQ(he_id_part_map.lookup(9501, &part), 0);
 }
 
-// The routes of open solids and primitives are not built yet: each warns
-// naming the entity, attaches nothing, counts what failed and fails. A
-// plane surface makes no sheet body: it is counted as failed, and the
-// surface route logs nothing of its own.
-TEST_F(XtBodyWriters, RoutesNotBuiltYetWarnAndAttachNothing) {
+// An open solid (the six faces of a cube) is made face by face and sewn
+// into one solid body on the part, its faces counted successful. A plane
+// surface makes no sheet body: it is counted as failed, and the surface
+// route logs nothing of its own. The primitive route fails on an entity
+// that is no primitive and attaches nothing.
+TEST_F(XtBodyWriters, OpenSolidIsSewnAndPlaneAndNonPrimitiveAttachNothing) {
     const TestSolid open = append_test_cube(&block_, 10.0, GCO_OPEN_SOLID);
-    EXPECT_EQ(put_open_solid_xt(&block_, open.solid, part_), -1);
-    EXPECT_NE(written().find("Open solid GCO Id " + std::to_string(open.solid) + " not written"), std::string::npos)
-        << written();
+    EXPECT_EQ(put_open_solid_xt(&block_, open.solid, part_), 0) << written();
+    EXPECT_EQ(written().find("not written"), std::string::npos) << written();
+    ASSERT_EQ(part_->numXTBodies(), 1);
+    PK_BODY_type_t type = 0;
+    EXPECT_EQ(PK_BODY_ask_type(part_->getXTBody(0), &type), 0);
+    EXPECT_EQ(type, KI_body_solid);
     EXPECT_EQ(xt_open_solid_results().processed, 1);
-    EXPECT_EQ(xt_open_solid_results().failed_faces, 6);
+    EXPECT_EQ(xt_open_solid_results().good_faces, 6);
+    EXPECT_EQ(xt_open_solid_results().failed_faces, 0);
 
     const int32_t surface = open.surfaces[0];
     EXPECT_EQ(put_surface_xt(&block_, surface, part_), -1);
     EXPECT_NE(written().find("Processing Surface " + std::to_string(surface) + "\n"), std::string::npos);
     EXPECT_EQ(written().find("Surface GCO Id " + std::to_string(surface) + " not written"), std::string::npos);
     EXPECT_EQ(xt_open_solid_results().processed, 2);
-    EXPECT_EQ(xt_open_solid_results().failed_faces, 7);
-    EXPECT_EQ(xt_open_solid_results().good_faces, 0);
+    EXPECT_EQ(xt_open_solid_results().failed_faces, 1);
+    EXPECT_EQ(xt_open_solid_results().good_faces, 6);
 
     EXPECT_NE(put_psol_xt(&block_, open.solid, part_), 0);
     EXPECT_NE(written().find("ERROR: Failed to create primitive solid " + std::to_string(open.solid)),
               std::string::npos);
-    EXPECT_EQ(part_->numXTBodies(), 0);
+    EXPECT_EQ(part_->numXTBodies(), 1);
     EXPECT_TRUE(xt_bsolid_results().empty());
 }
 

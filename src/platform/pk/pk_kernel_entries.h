@@ -129,3 +129,9 @@ KW_PK_ENTRY(void, CCLIST, (const int* list, const int* appended, int* ifail), (l
 KW_PK_ENTRY(void, OUTRCU, (const int* curve, int* basis, double* points, double* parameters, int* ifail), (curve, basis, points, parameters, ifail))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_MARK_create, (PK_MARK_t* mark), (mark))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_MARK_goto, (PK_MARK_t mark), (mark))
+/* The sewing of the open-solid route and its body report. */
+KW_PK_ENTRY(PK_ERROR_code_t, PK_ERROR_ask_callbacks, (PK_ERROR_frustrum_t* callbacks), (callbacks))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_ERROR_register_callbacks, (PK_ERROR_frustrum_t callbacks), (callbacks))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_SESSION_set_behaviour, (int behaviour, int* previous), (behaviour, previous))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_find_box, (PK_TOPOL_t topol, PK_BOX_t* box), (topol, box))
+KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_sew_bodies, (int n_bodies, const PK_BODY_t* bodies, double gap_width, const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies, PK_BODY_t** sewn_bodies, int* n_unsewn_bodies, PK_BODY_t** unsewn_bodies, int* n_problem_groups, PK_BODY_problem_group_t** problem_groups), (n_bodies, bodies, gap_width, options, n_sewn_bodies, sewn_bodies, n_unsewn_bodies, unsewn_bodies, n_problem_groups, problem_groups))
