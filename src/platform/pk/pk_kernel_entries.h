@@ -48,11 +48,6 @@ KW_PK_ENTRY(PK_ERROR_code_t, PK_EDGE_repair, (int n_edges, const PK_EDGE_t* edge
 KW_PK_ENTRY(PK_ERROR_code_t, PK_FACE_repair, (PK_FACE_t face, const PK_FACE_repair_o_t* options, PK_TOPOL_track_r_t* tracking), (face, options, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_repair_shells, (PK_BODY_t body, const PK_BODY_repair_shells_o_t* options, int* status, PK_TOPOL_track_r_t* tracking), (body, options, status, tracking))
 KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_check, (PK_BODY_t body, const PK_BODY_check_o_t* options, int* n_faults, PK_check_fault_t** faults), (body, options, n_faults, faults))
-KW_PK_ENTRY(PK_ERROR_code_t, PK_BODY_sew_bodies, (int n_bodies, const PK_BODY_t* bodies, double gap_width, const PK_BODY_sew_bodies_o_t* options, int* n_sewn_bodies, PK_BODY_t** sewn_bodies, int* n_unsewn_bodies, PK_BODY_t** unsewn_bodies, int* n_problem_groups, PK_BODY_problem_group_t** problem_groups), (n_bodies, bodies, gap_width, options, n_sewn_bodies, sewn_bodies, n_unsewn_bodies, unsewn_bodies, n_problem_groups, problem_groups))
-KW_PK_ENTRY(PK_ERROR_code_t, PK_ERROR_ask_callbacks, (PK_ERROR_frustrum_t* callbacks), (callbacks))
-KW_PK_ENTRY(PK_ERROR_code_t, PK_ERROR_register_callbacks, (PK_ERROR_frustrum_t callbacks), (callbacks))
-KW_PK_ENTRY(PK_ERROR_code_t, PK_SESSION_set_behaviour, (int behaviour, int* previous), (behaviour, previous))
-KW_PK_ENTRY(PK_ERROR_code_t, PK_TOPOL_find_box, (PK_TOPOL_t topol, PK_BOX_t* box), (topol, box))
 
 /* pk_classic.h */
 KW_PK_ENTRY(void, CRLIST, (const int* list_type, int* list, int* ifail), (list_type, list, ifail))
