@@ -28,7 +28,8 @@
 //           cut and the degenerate analysis only add passes over the
 //           edges), and the natural-bounds face comes with its parameter
 //           curves, so nothing has to be projected. The sewing with its
-//           default options runs beside it as the check of that choice.
+//           default options runs beside it as the check of that choice
+//           (about 5% more instructions on this model, callgrind).
 // Before timing, both sides run once and must agree: one sheet of 500
 // faces, 1,045 edges of which 90 free (ours: the sheet's edges, 90 being
 // 2 x 1,045 - 4 x 500; occt: the sewing's free and contiguous edges) and
