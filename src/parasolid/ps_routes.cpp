@@ -1,7 +1,4 @@
-// The surface route, and what the routes not built yet share: each of those
-// makes no body, says so at the debug level and warns, in the progress file
-// and on the console, that the entity was not written, so that no entity that
-// was read leaves the output unnoticed.
+// The surface route: a surface entity as one sheet body (see the header).
 #include "parasolid/ps_routes.h"
 
 #include "base/message_log.h"
@@ -24,32 +21,7 @@ int entity_type(const gco_block* block, int32_t id) {
     return slot_entity_type(block->gco_data, id);
 }
 
-// The entity's kind as the warning names it.
-const char* entity_kind(const gco_block* block, int32_t id) {
-    switch (entity_type(block, id)) {
-        case GCO_BREP: return "Brep";
-        case GCO_OPEN_SOLID: return "Open solid";
-        case GCO_PSOL: return "Primitive solid";
-        default: return "Surface";
-    }
-}
-
 }  // namespace
-
-void report_route_not_built(const char* route, const gco_block* block, int32_t id, const char* missing) {
-    log_debug("%s: not built yet; GCO entity %d not made into kernel bodies\n", route, id);
-    const char* kind = entity_kind(block, id);
-    log_warn("%s GCO Id %d not written: %s not built yet\n", kind, id, missing);
-    screen_warn("WARNING : %s GCO Id %d not written: %s not built yet\n", kind, id, missing);
-}
-
-int route_solid_faces(const gco_block* block, int32_t id) {
-    const int type = entity_type(block, id);
-    if (type != GCO_BREP && type != GCO_OPEN_SOLID) return 0;
-    const gco_brep* solid = static_cast<const gco_brep*>(block->gco_data[id].entity);
-    const int64_t total = brep_face_total(solid->nshells, solid->nfaces);
-    return total > 0 && total <= INT32_MAX ? static_cast<int>(total) : 0;
-}
 
 // A sheet body over the whole surface; a plane gives none and logs nothing.
 // Every failure sets the run's error counter; a body the check faulted

@@ -36,13 +36,4 @@ int surface_to_ps_sheet_body(gco_block* block, int32_t id, int* body);
 // for the messages. 0, or a failure status.
 int primitive_to_ps_body(gco_block* block, int32_t id, int* body, const char** kind_name);
 
-// For the routes not built yet: says at the debug level that route is not
-// built and warns, in the progress file and on the console, that the entity
-// id of block is not written (missing: what is not built).
-void report_route_not_built(const char* route, const gco_block* block, int32_t id, const char* missing);
-
-// The faces of the solid or open solid id, 0 when it has none or its shell
-// list does not add up.
-int route_solid_faces(const gco_block* block, int32_t id);
-
 #endif
