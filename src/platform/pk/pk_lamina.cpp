@@ -19,7 +19,12 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepExtrema_DistShapeShape.hxx>
+#include <Bnd_Box.hxx>
+#include <Geom_Circle.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <TopoDS_Edge.hxx>
+#include <gp_Circ.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -272,6 +277,71 @@ bool edge_range(const LaminaEdge& edge, const gp_Pnt& start, const gp_Pnt& end, 
     return *high > *low;
 }
 
+// Where part of a line or a circle can reach: the line's segment, or the
+// whole circle (holding any arc of it), and a box holding either. Only for
+// passing over what lies too far away to meet: the distance from a point to
+// it, and between boxes, is never more than the distance to the curve's part.
+struct LaminaReach {
+    enum Kind { kNone, kSegment, kCircle } kind = kNone;
+    gp_Pnt start, end;  // a segment's ends
+    gp_Circ circle;
+    Bnd_Box box;
+
+    // The reach of the part [low, high] (kernel parameters) of a line or a
+    // circle; kNone for a curve of another kind, which is always measured.
+    LaminaReach(const CurveData& curve, double low, double high) {
+        Handle(Geom_Curve) basis = curve.curve;
+        while (!basis.IsNull() && basis->IsKind(STANDARD_TYPE(Geom_TrimmedCurve)))
+            basis = Handle(Geom_TrimmedCurve)::DownCast(basis)->BasisCurve();
+        if (basis.IsNull()) return;
+        if (basis->IsKind(STANDARD_TYPE(Geom_Line))) {
+            kind = kSegment;
+            start = basis->Value(occt_parameter(curve, low));
+            end = basis->Value(occt_parameter(curve, high));
+            box.Add(start);
+            box.Add(end);
+        } else if (basis->IsKind(STANDARD_TYPE(Geom_Circle))) {
+            kind = kCircle;
+            circle = Handle(Geom_Circle)::DownCast(basis)->Circ();
+            const gp_XYZ centre = circle.Location().XYZ();
+            const gp_XYZ normal = circle.Axis().Direction().XYZ();
+            gp_XYZ half;
+            for (int i = 1; i <= 3; ++i)
+                half.SetCoord(i, circle.Radius() * std::sqrt(std::max(0.0, 1.0 - normal.Coord(i) * normal.Coord(i))));
+            box.Update(centre.X() - half.X(), centre.Y() - half.Y(), centre.Z() - half.Z(), centre.X() + half.X(),
+                       centre.Y() + half.Y(), centre.Z() + half.Z());
+        }
+    }
+
+    // No more than the distance from p to the curve's part; 0 when unknown.
+    double distance_below(const gp_Pnt& p) const {
+        if (kind == kSegment) {
+            const gp_XYZ along = end.XYZ() - start.XYZ();
+            const double squared = along.SquareModulus();
+            double s = squared > 0.0 ? (p.XYZ() - start.XYZ()).Dot(along) / squared : 0.0;
+            s = std::min(1.0, std::max(0.0, s));
+            return p.Distance(gp_Pnt(start.XYZ() + s * along));
+        }
+        if (kind == kCircle) {
+            const gp_XYZ offset = p.XYZ() - circle.Location().XYZ();
+            const double height = offset.Dot(circle.Axis().Direction().XYZ());
+            const double across = std::sqrt(std::max(0.0, offset.SquareModulus() - height * height));
+            return std::hypot(height, across - circle.Radius());
+        }
+        return 0.0;
+    }
+
+    // No more than the distance between the two curves' parts; 0 when unknown.
+    double distance_below(const LaminaReach& other) const {
+        if (kind == kNone || other.kind == kNone) return 0.0;
+        return box.Distance(other.box);
+    }
+};
+
+// What is farther than this from an edge cannot come within kJoin of it:
+// twice kJoin, well beyond any rounding of the distances above.
+constexpr double kLaminaBeyondReach = 2.0 * kJoin;
+
 // Whether the new edge meets the existing edges other than at the vertices
 // it joins (start_vertex, end_vertex: 0 for a new vertex): KI_through_vertex
 // when it runs through a vertex, KI_edge_crossing when it crosses or
@@ -281,6 +351,7 @@ int check_crossings(const Lamina& lamina, const CurveData& curve, const Stroke& 
     std::unordered_map<int, gp_Pnt> points;
     for (const auto& vertex : lamina.vertices) points.emplace(vertex.first, vertex.second);
     const TopoDS_Edge scribed = edge_shape(curve, stroke.low, stroke.high);
+    const LaminaReach scribed_reach(curve, stroke.low, stroke.high);
     std::vector<gp_Pnt> inside;
     for (int i = 1; i <= kOverlapSamples; ++i)
         inside.push_back(curve_point(curve, stroke.low + (stroke.high - stroke.low) * i / (kOverlapSamples + 1)));
@@ -293,6 +364,10 @@ int check_crossings(const Lamina& lamina, const CurveData& curve, const Stroke& 
         double low = 0.0, high = 0.0;
         if (!edge_range(edge, points.at(edge.start), points.at(edge.end), &low, &high)) return KI_invalid_geometry;
         const TopoDS_Edge existing = edge_shape(edge.curve, low, high);
+        // An edge too far away to meet the new one is passed over unmeasured
+        // (the measure would find it farther than kJoin).
+        const LaminaReach existing_reach(edge.curve, low, high);
+        if (scribed_reach.distance_below(existing_reach) > kLaminaBeyondReach) continue;
         BRepExtrema_DistShapeShape distance(scribed, existing);
         if (!distance.IsDone()) return KI_invalid_geometry;
         if (distance.Value() > kJoin) continue;
@@ -306,6 +381,7 @@ int check_crossings(const Lamina& lamina, const CurveData& curve, const Stroke& 
             return KI_edge_crossing;
         }
         for (const gp_Pnt& p : inside) {
+            if (existing_reach.distance_below(p) > kLaminaBeyondReach) continue;
             BRepExtrema_DistShapeShape to_edge(BRepBuilderAPI_MakeVertex(p).Vertex(), existing);
             if (to_edge.IsDone() && to_edge.Value() <= kJoin)
                 return at_vertex(edge, p) ? KI_through_vertex : KI_edge_crossing;
