@@ -15,6 +15,7 @@
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomProjLib.hxx>
+#include <ShapeAnalysis_Surface.hxx>
 #include <ShapeConstruct_ProjectCurveOnSurface.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
@@ -126,6 +127,26 @@ double largest_deviation(const Handle(Geom_Curve)& curve, const Handle(Geom2d_BS
     return largest;
 }
 
+// Open CASCADE's analysis of the surface that the projector works on: its
+// sampling grid of points to start projections from (Extrema_ExtPS), its
+// iso-curve boxes and singularities, each built on first use for the
+// surface alone. The edges of a face are projected onto its surface one
+// after the other, so the analysis of the last surface is kept and handed
+// out again for the same surface (held by its handle, so that no other
+// surface can take its address; surfaces are never changed in place, a
+// transformation makes a new one). The analysis built once gives the same
+// points as one built anew: none of what it keeps depends on the points
+// projected.
+const Handle(ShapeAnalysis_Surface)& surface_analysis(const Handle(Geom_Surface)& surface) {
+    thread_local Handle(Geom_Surface) last_surface;
+    thread_local Handle(ShapeAnalysis_Surface) last_analysis;
+    if (last_surface != surface || last_analysis.IsNull()) {
+        last_analysis = new ShapeAnalysis_Surface(surface);
+        last_surface = surface;
+    }
+    return last_analysis;
+}
+
 // The (u, v) curve of the curve projected onto the surface over first ..
 // last, as a B-spline curve in step with the curve's parameter; null when
 // Open CASCADE gives none.
@@ -133,7 +154,7 @@ Handle(Geom2d_BSplineCurve) projected(const Handle(Geom_Curve)& curve, const Han
                                       double first, double last, double precision) {
     Handle(Geom2d_Curve) uv;
     ShapeConstruct_ProjectCurveOnSurface projector;
-    projector.Init(surface, precision);
+    projector.Init(surface_analysis(surface), precision);
     Handle(Geom_Curve) c3d = curve;  // the projector may hand back another handle
     if (!projector.Perform(c3d, first, last, uv) || uv.IsNull()) {
         double reached = precision;
