@@ -347,6 +347,11 @@ public:
     // --- Kept as set, never rolled back.
     int behaviour = 0;                            // PK_SESSION_set_behaviour; 0 = current
     PK_ERROR_frustrum_t callbacks = {nullptr};    // PK_ERROR_register_callbacks
+    // The analysis of the last surface that edges were projected onto and
+    // the surface (pk_sp_curves.cpp): held by the session, so that it goes
+    // when the session ends.
+    Handle(Geom_Surface) projected_surface;
+    Handle(Standard_Transient) projected_surface_analysis;
 
 private:
     struct Created {  // tag was made

@@ -131,20 +131,21 @@ double largest_deviation(const Handle(Geom_Curve)& curve, const Handle(Geom2d_BS
 // sampling grid of points to start projections from (Extrema_ExtPS), its
 // iso-curve boxes and singularities, each built on first use for the
 // surface alone. The edges of a face are projected onto its surface one
-// after the other, so the analysis of the last surface is kept and handed
-// out again for the same surface (held by its handle, so that no other
-// surface can take its address; surfaces are never changed in place, a
-// transformation makes a new one). The analysis built once gives the same
-// points as one built anew: none of what it keeps depends on the points
-// projected.
-const Handle(ShapeAnalysis_Surface)& surface_analysis(const Handle(Geom_Surface)& surface) {
-    thread_local Handle(Geom_Surface) last_surface;
-    thread_local Handle(ShapeAnalysis_Surface) last_analysis;
-    if (last_surface != surface || last_analysis.IsNull()) {
-        last_analysis = new ShapeAnalysis_Surface(surface);
-        last_surface = surface;
+// after the other, so the analysis of the last surface is kept by the
+// session and handed out again for the same surface (held by its handle,
+// so that no other surface can take its address; surfaces are never
+// changed in place, a transformation makes a new one). The analysis built
+// once gives the same points as one built anew: none of what it keeps
+// depends on the points projected.
+Handle(ShapeAnalysis_Surface) surface_analysis(const Handle(Geom_Surface)& surface) {
+    Session& s = session();
+    Handle(ShapeAnalysis_Surface) analysis = Handle(ShapeAnalysis_Surface)::DownCast(s.projected_surface_analysis);
+    if (s.projected_surface != surface || analysis.IsNull()) {
+        analysis = new ShapeAnalysis_Surface(surface);
+        s.projected_surface_analysis = analysis;
+        s.projected_surface = surface;
     }
-    return last_analysis;
+    return analysis;
 }
 
 // The (u, v) curve of the curve projected onto the surface over first ..
