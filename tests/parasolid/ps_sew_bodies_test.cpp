@@ -123,14 +123,8 @@ protected:
         EXPECT_EQ(ifail, KI_no_errors);
         return assembly;
     }
-    static int body_type(int tag) {
-        PK_BODY_type_t type = 0;
-        return PK_BODY_ask_type(tag, &type) == KI_no_errors ? type : 0;
-    }
-    static int face_count(int tag) {
-        int n = -1;
-        return PK_BODY_ask_faces(tag, &n, nullptr) == KI_no_errors ? n : -1;
-    }
+    static int body_type(int tag) { return pk_test::body_type_code(tag); }
+    static int face_count(int tag) { return pk_test::body_face_count(tag); }
     static bool live(int tag) {
         PK_CLASS_t c = 0;
         return PK_ENTITY_ask_class(tag, &c) == KI_no_errors;
