@@ -85,12 +85,7 @@ protected:
     }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
     // How many times the log holds the text.
-    size_t times_logged(const std::string& text) const {
-        const std::string all = log();
-        size_t n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    size_t times_logged(const std::string& text) const { return count_occurrences(log(), text); }
 
     gco_block block_{};
     RunOptions saved_{};

@@ -83,12 +83,7 @@ protected:
         PsGeometryTest::TearDown();
     }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    int count_logged(const std::string& text) const {
-        const std::string all = log();
-        int n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    int count_logged(const std::string& text) const { return static_cast<int>(count_occurrences(log(), text)); }
 
     // A sheet body of the square [x, x + side] x [y, y + side] at height z
     // (model millimetres, which the layer keeps as they are).

@@ -71,12 +71,7 @@ protected:
 
     std::string log() const { return progress_.written(); }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    int times_logged(const std::string& text) const {
-        const std::string all = log();
-        int n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    int times_logged(const std::string& text) const { return static_cast<int>(count_occurrences(log(), text)); }
     // A copy of the primitive's slot, as the routes take it.
     gco_data slot_of(int32_t id) const { return model_.block.gco_data[id]; }
 
