@@ -36,6 +36,7 @@
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_routes.h"
 #include "platform/pk/pk.h"
+#include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_tokens.h"
 #include "platform/pk/pk_topology.h"
 #include "support/catia_model_writer.h"
@@ -99,17 +100,8 @@ protected:
     }
     std::string written() const { return progress_.written(); }
 
-    static int faces_of_body(int body) {
-        int n = 0;
-        PK_FACE_t* faces = nullptr;
-        if (PK_BODY_ask_faces(body, &n, &faces) != 0) return -1;
-        PK_MEMORY_free(faces);
-        return n;
-    }
-    static int type_of_body(int body) {
-        PK_BODY_type_t type = 0;
-        return PK_BODY_ask_type(body, &type) == 0 ? type : 0;
-    }
+    static int faces_of_body(int body) { return pk_test::body_face_count(body); }
+    static int type_of_body(int body) { return pk_test::body_type_code(body); }
     static bool valid_for_open_cascade(int body) {
         std::shared_ptr<const pk_layer::CompletedBody> completed;
         if (pk_layer::complete_body(body, &completed) != 0 || !completed) return false;

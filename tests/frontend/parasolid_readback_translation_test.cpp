@@ -31,6 +31,7 @@
 #include "platform/pk/pk_classic.h"
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
+#include "support/test_dirs.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;
@@ -45,11 +46,7 @@ protected:
         ps_attribute_defs() = PsAttributeDefs{};
         JtkEntityFactory::init(0, 0, nullptr);
         DetailNodeCache::instance().clear();
-        dir_ = std::string(KW_TEST_OUTPUT_DIR) + "/xt_readback_run_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(static_cast<int>(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = fresh_test_dir("xt_readback_run_");
         saved_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_);
 

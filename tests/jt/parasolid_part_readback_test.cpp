@@ -24,6 +24,7 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "support/postread_test_support.h"
+#include "support/test_dirs.h"
 #include "support/test_progress_file.h"
 
 using ::testing::HasSubstr;
@@ -41,10 +42,7 @@ protected:
         run_options.debug = 0;
         run_options.screenprint = 0;
         JtkEntityFactory::init(0, 0, nullptr);
-        dir_ = std::string(KW_TEST_OUTPUT_DIR) + "/xt_readback_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(static_cast<int>(getpid()));
-        std::filesystem::remove_all(dir_);
+        dir_ = fresh_test_dir("xt_readback_");
         std::filesystem::create_directories(dir_ + "/work");
         saved_dir_ = std::filesystem::current_path();
         std::filesystem::current_path(dir_ + "/work");

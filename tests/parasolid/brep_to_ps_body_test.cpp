@@ -96,28 +96,8 @@ BodyFacts facts_of(int body) {
     IDCOEN(&body, &vertex, &list, &facts.vertices, &ifail);
     if (ifail == 0) DELENT(&list, &ifail);
 
-    int tokens = 0, entities = 0, positions = 0;
-    const int no_options = 0;
-    CHCKEN(&body, &no_options, nullptr, &facts.faults, &tokens, &entities, &positions, &ifail);
-    if (ifail != 0) facts.faults = -1;
-    if (facts.faults > 0) {
-        std::vector<int> held(static_cast<size_t>(facts.faults));
-        int start = 1, count = facts.faults;
-        GTTGLI(&positions, &start, &count, held.data(), &ifail);
-        for (int& h : held) DELENT(&h, &ifail);
-        for (int* l : {&tokens, &entities, &positions}) DELENT(l, &ifail);
-    }
-
-    const int one = 1, token = KI_mass_amount;
-    const double accuracy = 0.95;
-    int lists[5] = {};
-    MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-    if (ifail == 0) {
-        const int start = 1, count = 1;
-        GTRLLI(&lists[0], &start, &count, &facts.area, &ifail);
-        GTRLLI(&lists[1], &start, &count, &facts.volume, &ifail);
-        for (int& l : lists) DELENT(&l, &ifail);
-    }
+    facts.faults = pk_test::check_faults(body);
+    pk_test::mass_amounts(body, 0.95, &facts.area, &facts.volume);
     return facts;
 }
 

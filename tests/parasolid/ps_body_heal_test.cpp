@@ -75,31 +75,10 @@ protected:
         return cube;
     }
     double volume_of(int body) {
-        const int one = 1, token = KI_mass_amount;
-        const double accuracy = 0.95;
-        int lists[5] = {}, ifail = 0;
         double volume = 0;
-        MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-        if (ifail != 0) return -1;
-        const int start = 1, count = 1;
-        GTRLLI(&lists[1], &start, &count, &volume, &ifail);
-        for (int& l : lists) DELENT(&l, &ifail);
-        return volume;
+        return pk_test::mass_amounts(body, 0.95, nullptr, &volume) ? volume : -1;
     }
-    int faults_of(int body) {
-        int faults = -1, tokens = 0, entities = 0, positions = 0, ifail = 0;
-        const int no_options = 0;
-        CHCKEN(&body, &no_options, nullptr, &faults, &tokens, &entities, &positions, &ifail);
-        if (ifail != 0) return -1;
-        if (faults > 0) {
-            std::vector<int> held(static_cast<size_t>(faults));
-            int start = 1, count = faults;
-            GTTGLI(&positions, &start, &count, held.data(), &ifail);
-            for (int& h : held) DELENT(&h, &ifail);
-            for (int* l : {&tokens, &entities, &positions}) DELENT(l, &ifail);
-        }
-        return faults;
-    }
+    int faults_of(int body) { return pk_test::check_faults(body); }
 
     gco_block block_{};
     int body_ = -1;

@@ -31,6 +31,7 @@
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_sweep_bodies.h"
 #include "platform/pk/pk.h"
+#include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_curve_test_support.h"
 #include "platform/pk/pk_topology.h"
@@ -52,6 +53,12 @@ protected:
         PsGeometryTest::TearDown();
     }
 
+    // The face body of the first region of the prism's contour in the plane
+    // z = 0, by the topology (method 1) or by scribing (method 2): the status.
+    int face_body_by(int method, int32_t prism, int* body) {
+        return method == 1 ? contour_face_body_topology(region_of(prism), model_.block(), kSweepPlaneXY.data(), body)
+                           : contour_face_body_scribed(region_of(prism), model_.block(), kSweepPlaneXY.data(), body);
+    }
     // The first region of the contour of a sweep primitive.
     const cont_sol* region_of(int32_t id, int index = 0) {
         const gco_data slot = model_.slot(id);
@@ -74,14 +81,7 @@ private:
 };
 
 // The entities of each class in a body.
-std::map<int, int> counts_of(int body) {
-    std::map<int, int> counts;
-    for (int tag : pk_layer::body_entities(body)) {
-        const pk_layer::TopologyData* entity = nullptr;
-        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
-    }
-    return counts;
-}
+std::map<int, int> counts_of(int body) { return pk_test::class_counts(body); }
 
 int body_type(int body) {
     int type = 0, ifail = -1;
@@ -214,10 +214,7 @@ TEST_F(ContourBodies, ClockwiseLoopStillFacesAlongThePlaneNormal) {
     const int32_t prism = square_prism(10, true);
     for (int method : {1, 2}) {
         int body = 0;
-        const int status =
-            method == 1 ? contour_face_body_topology(region_of(prism), model_.block(), kSweepPlaneXY.data(), &body)
-                        : contour_face_body_scribed(region_of(prism), model_.block(), kSweepPlaneXY.data(), &body);
-        ASSERT_EQ(status, 0) << method << log();
+        ASSERT_EQ(face_body_by(method, prism, &body), 0) << method << log();
         const SheetMeasure m = measure_sheet(body);
         EXPECT_TRUE(m.valid) << method;
         EXPECT_NEAR(m.area, 100.0, 1e-9) << method;
@@ -259,10 +256,7 @@ TEST_F(ContourBodies, PcurveArcBecomesACircleInBothMethods) {
     const int32_t prism = model_.prism({{{upper, base}}}, kSweepPlaneXY, z, 0, 5);
     for (int method : {1, 2}) {
         int body = 0;
-        const int status =
-            method == 1 ? contour_face_body_topology(region_of(prism), model_.block(), kSweepPlaneXY.data(), &body)
-                        : contour_face_body_scribed(region_of(prism), model_.block(), kSweepPlaneXY.data(), &body);
-        ASSERT_EQ(status, 0) << method << log();
+        ASSERT_EQ(face_body_by(method, prism, &body), 0) << method << log();
         std::vector<int> types = edge_curve_types(body);
         ASSERT_EQ(types.size(), 2u) << method;
         const bool circle = types[0] == KI_curve_circle || types[1] == KI_curve_circle;

@@ -73,57 +73,27 @@ int recording_dump_writer(const char* path, int, gco_data*, int32_t n) {
     return 0;
 }
 
-class PsFaceSeparation : public PsGeometryTest {
+class PsFaceSeparation : public PsRouteTest {
 protected:
     void SetUp() override {
-        PsGeometryTest::SetUp();
-        saved_ = run_options;
-        reset_run_options(run_options);
-        run_options.scale = kPsTestScale;
-        run_options.units = 1.0;
-        run_options.errors = 1;
-        run_options.info = 1;
-        run_options.screenprint = 0;
-        ps_output_state() = body_builder_output{};
-        ps_output_state().xt_output = 1;
-        ps_attribute_defs() = PsAttributeDefs{};
-        block_ = make_test_block(64);
-        error_counter = 0;
+        PsRouteTest::SetUp();
         script = CrtsfaScript{};
         dump_paths.clear();
         dump_sizes.clear();
     }
     void TearDown() override {
-        set_ps_crtsfa_call(nullptr);
         set_ps_gco_dump_writer(nullptr);
         unsetenv("DEBUG_FIX_SOLID");
-        free_gco_block(&block_);
-        ps_output_state() = body_builder_output{};
-        ps_attribute_defs() = PsAttributeDefs{};
-        run_options = saved_;
-        error_counter = 0;
-        PsGeometryTest::TearDown();
+        PsRouteTest::TearDown();
     }
-    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    int occurrences(const std::string& text) const {
-        const std::string all = log();
-        int n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    int occurrences(const std::string& text) const { return static_cast<int>(times_logged(text)); }
 
     static bool live(int tag) {
         PK_CLASS_t cls = 0;
         return PK_ENTITY_ask_class(tag, &cls) == 0;
     }
-    static int body_type(int body) {
-        PK_BODY_type_t type = 0;
-        return PK_BODY_ask_type(body, &type) == 0 ? type : 0;
-    }
-    static int face_count(int body) {
-        int n = 0;
-        return PK_BODY_ask_faces(body, &n, nullptr) == 0 ? n : -1;
-    }
+    static int body_type(int body) { return pk_test::body_type_code(body); }
+    static int face_count(int body) { return pk_test::body_face_count(body); }
     static int shell_count(int body) {
         int n = 0;
         return PK_BODY_ask_shells(body, &n, nullptr) == 0 ? n : -1;
@@ -148,9 +118,6 @@ protected:
             EXPECT_TRUE(seen.insert(tag).second) << "tag twice " << tag;
         }
     }
-
-    RunOptions saved_{};
-    gco_block block_{};
 };
 
 // ---- The whole route -------------------------------------------------------

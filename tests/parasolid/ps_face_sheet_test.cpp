@@ -41,33 +41,8 @@ namespace ps_face_sheet_test {
 
 constexpr double kPi = 3.14159265358979323846;
 
-class PsFaceSheet : public PsGeometryTest {
+class PsFaceSheet : public PsRouteTest {
 protected:
-    void SetUp() override {
-        PsGeometryTest::SetUp();
-        saved_ = run_options;
-        reset_run_options(run_options);
-        run_options.scale = kPsTestScale;
-        run_options.units = 1.0;
-        run_options.errors = 1;
-        run_options.info = 1;
-        run_options.screenprint = 0;
-        ps_output_state() = body_builder_output{};
-        ps_output_state().xt_output = 1;
-        ps_attribute_defs() = PsAttributeDefs{};
-        block_ = make_test_block(64);
-        error_counter = 0;
-    }
-    void TearDown() override {
-        set_ps_crtsfa_call(nullptr);
-        free_gco_block(&block_);
-        ps_output_state() = body_builder_output{};
-        ps_attribute_defs() = PsAttributeDefs{};
-        run_options = saved_;
-        error_counter = 0;
-        PsGeometryTest::TearDown();
-    }
-    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
 
     int32_t add(int type, void* object) { return append_test_entity(&block_, type, object); }
     int32_t string_curve(const double a[3], const double b[3]) {
@@ -138,9 +113,6 @@ protected:
         std::sort(gco.begin(), gco.end());
         for (size_t k = 0; k < ids.size(); ++k) EXPECT_EQ(ids[k], gco[k]);
     }
-
-    gco_block block_{};
-    RunOptions saved_{};
 };
 
 }  // namespace ps_face_sheet_test

@@ -44,6 +44,12 @@ protected:
     int32_t add_surface(gco_psurface* surface) {
         return append_test_entity(&model_.block, GCO_PSURFACE, surface);
     }
+    // A plane face of 20 x 10 in the frame of size 10: its id.
+    int32_t plane_face_20_by_10() {
+        const ContourFrame f(10.0);
+        const std::vector<ProjectionCorner> corners = {f.at(0, 0), f.at(20, 0), f.at(20, 10), f.at(0, 10)};
+        return add_projection_polygon_face(&model_.block, corners, f.u, f.v, false).face;
+    }
     void expect_solid_of_volume(int body, double volume, double relative = 1e-6) {
         ASSERT_GT(body, 0) << log();
         const KernelBodyFacts f = kernel_body_facts(body);
@@ -168,10 +174,7 @@ TEST_F(OffsetBodies, ADoublyCurvedPatchGoesThroughTheConverter) {
 
 // A plane face as the base: no swept form; the converter's box.
 TEST_F(OffsetBodies, APlaneFaceBaseGoesThroughTheConverter) {
-    const ContourFrame f(10.0);
-    const std::vector<ProjectionCorner> corners = {f.at(0, 0), f.at(20, 0), f.at(20, 10), f.at(0, 10)};
-    const ProjectionPolygon face = add_projection_polygon_face(&model_.block, corners, f.u, f.v, false);
-    const int32_t id = add_offset(face.face, 1.0, 4.0);
+    const int32_t id = add_offset(plane_face_20_by_10(), 1.0, 4.0);
     int swept = -1;
     EXPECT_NE(offset_as_swept_body(slot_of(id), &model_.block, &swept), 0);
     ASSERT_EQ(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
@@ -182,10 +185,7 @@ TEST_F(OffsetBodies, APlaneFaceBaseGoesThroughTheConverter) {
 // A face base whose body fails is tried once more, after the retry
 // message, and then fails with the kernel's status.
 TEST_F(OffsetBodies, AFaceBaseWhoseBodyFailsIsRetriedOnceAtALooserTolerance) {
-    const ContourFrame f(10.0);
-    const std::vector<ProjectionCorner> corners = {f.at(0, 0), f.at(20, 0), f.at(20, 10), f.at(0, 10)};
-    const ProjectionPolygon face = add_projection_polygon_face(&model_.block, corners, f.u, f.v, false);
-    const int32_t id = add_offset(face.face, 1.0, 4.0);
+    const int32_t id = add_offset(plane_face_20_by_10(), 1.0, 4.0);
     pk_layer_fail_call("CRTOBY", KI_invalid_geometry);
     const long before = pk_layer_live_entities();
     EXPECT_NE(offset_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0);

@@ -71,40 +71,12 @@ void crtsfa(const int* surface, const int* option, const int* loops, const doubl
 }
 }  // namespace osol_script
 
-class OpenSolidBodies : public PsGeometryTest {
+class OpenSolidBodies : public PsRouteTest {
 protected:
     void SetUp() override {
-        PsGeometryTest::SetUp();
-        saved_ = run_options;
-        reset_run_options(run_options);
-        run_options.scale = kPsTestScale;
-        run_options.units = 1.0;
-        run_options.errors = 1;
-        run_options.info = 1;
+        PsRouteTest::SetUp();
         run_options.writeents = 1;
-        run_options.screenprint = 0;
-        ps_output_state() = body_builder_output{};
-        ps_output_state().xt_output = 1;
-        ps_attribute_defs() = PsAttributeDefs{};
-        block_ = make_test_block(64);
-        error_counter = 0;
         osol_script::reset();
-    }
-    void TearDown() override {
-        set_ps_crtsfa_call(nullptr);
-        free_gco_block(&block_);
-        ps_output_state() = body_builder_output{};
-        ps_attribute_defs() = PsAttributeDefs{};
-        run_options = saved_;
-        error_counter = 0;
-        PsGeometryTest::TearDown();
-    }
-    bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    size_t times_logged(const std::string& text) const {
-        const std::string all = log();
-        size_t n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
     }
 
     // A cube of side 10 mm as an open solid (27) or B-rep solid (26).
@@ -137,6 +109,22 @@ protected:
         }
     }
 
+    // Makes the face (of another cube) the solid's face at the slot and the
+    // last of its faces.
+    void end_solid_with(const TestSolid& into, int slot, int32_t face) {
+        auto* brep = object<gco_brep>(block_, into.solid);
+        brep->faceid[slot] = face;
+        brep->nfaces[0] = slot + 1;
+        object<gco_face>(block_, face)->solid = into.solid;
+    }
+    // A cube of 0.05 mm a side, 40 mm away in x: its faces far below a
+    // thousandth of a 10 mm cube's.
+    TestSolid small_cube_40mm_away() {
+        const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
+        shift(small, 40.0, 0, 0);
+        return small;
+    }
+
     struct Result {
         int status = 0;
         std::vector<int> bodies;
@@ -149,17 +137,8 @@ protected:
         return r;
     }
 
-    static int body_type(int tag) {
-        PK_BODY_type_t type = 0;
-        return PK_BODY_ask_type(tag, &type) == 0 ? type : 0;
-    }
-    static int face_count(int tag) {
-        int n = 0;
-        PK_FACE_t* faces = nullptr;
-        if (PK_BODY_ask_faces(tag, &n, &faces) != 0) return -1;
-        PK_MEMORY_free(faces);
-        return n;
-    }
+    static int body_type(int tag) { return pk_test::body_type_code(tag); }
+    static int face_count(int tag) { return pk_test::body_face_count(tag); }
     static int entity_class(int tag) {
         PK_CLASS_t c = 0;
         return PK_ENTITY_ask_class(tag, &c) == 0 ? c : 0;
@@ -174,8 +153,6 @@ protected:
         }
     }
 
-    gco_block block_{};
-    RunOptions saved_{};
 };
 
 // ---------------------------------------------------------------- report ---
@@ -449,10 +426,7 @@ TEST_F(OpenSolidBodies, FaceFailingBeforeTheFaceCallIsCountedFailed) {
     // The far cube moved 600 m out; its first face joins the near cube's
     // solid after the near cube's first face.
     shift(far, 600000.0, 0, 0);
-    auto* brep = object<gco_brep>(block_, near.solid);
-    brep->faceid[1] = far.faces[0];
-    brep->nfaces[0] = 2;
-    object<gco_face>(block_, far.faces[0])->solid = near.solid;
+    end_solid_with(near, 1, far.faces[0]);
     const Result r = build(near.solid);
     ASSERT_EQ(r.status, 0) << log();
     EXPECT_EQ(r.made, 1);
@@ -573,12 +547,8 @@ TEST_F(OpenSolidBodies, FailedTrialFaceSendsItsSolidFaceByFace) {
 // of the five sheets, and the small one is dropped (and leaves the session).
 TEST_F(OpenSolidBodies, SmallSheetBesideASewnSkinIsDropped) {
     const TestSolid s = skin();
-    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
-    shift(small, 40.0, 0, 0);
-    auto* brep = object<gco_brep>(block_, s.solid);
-    brep->faceid[4] = small.faces[0];
-    brep->nfaces[0] = 5;
-    object<gco_face>(block_, small.faces[0])->solid = s.solid;
+    const TestSolid small = small_cube_40mm_away();
+    end_solid_with(s, 4, small.faces[0]);
     const Result r = build(s.solid);
     ASSERT_EQ(r.status, 0) << log();
     ASSERT_EQ(r.bodies.size(), 1u) << log();
@@ -590,12 +560,8 @@ TEST_F(OpenSolidBodies, SmallSheetBesideASewnSkinIsDropped) {
 // The same with keep_bodies: both bodies stay.
 TEST_F(OpenSolidBodies, KeepBodiesDropsNothing) {
     const TestSolid s = skin();
-    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
-    shift(small, 40.0, 0, 0);
-    auto* brep = object<gco_brep>(block_, s.solid);
-    brep->faceid[4] = small.faces[0];
-    brep->nfaces[0] = 5;
-    object<gco_face>(block_, small.faces[0])->solid = s.solid;
+    const TestSolid small = small_cube_40mm_away();
+    end_solid_with(s, 4, small.faces[0]);
     run_options.keep_bodies = 1;
     const Result r = build(s.solid);
     ASSERT_EQ(r.status, 0) << log();
@@ -608,12 +574,8 @@ TEST_F(OpenSolidBodies, KeepBodiesDropsNothing) {
 // so nothing is dropped.
 TEST_F(OpenSolidBodies, NothingIsDroppedWhenSewingKeepsTheCount) {
     const TestSolid big = cube(GCO_OPEN_SOLID);
-    const TestSolid small = cube(GCO_OPEN_SOLID, 0.05);
-    shift(small, 40.0, 0, 0);
-    auto* brep = object<gco_brep>(block_, big.solid);
-    brep->faceid[1] = small.faces[0];
-    brep->nfaces[0] = 2;
-    object<gco_face>(block_, small.faces[0])->solid = big.solid;
+    const TestSolid small = small_cube_40mm_away();
+    end_solid_with(big, 1, small.faces[0]);
     const Result r = build(big.solid);
     ASSERT_EQ(r.status, 0) << log();
     EXPECT_EQ(r.bodies.size(), 2u) << log();

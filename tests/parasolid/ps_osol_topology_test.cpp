@@ -15,6 +15,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
+#include "parasolid/ps_geometry_test_support.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_osol_topology.h"
 #include "platform/pk/pk.h"
@@ -28,23 +29,12 @@ using ::testing::HasSubstr;
 
 namespace {
 
-class PsOsolTopologyTest : public PkTest {
+class PsOsolTopologyTest : public PsBlockTest {
 public:
-    void SetUp() override {
-        PkTest::SetUp();
-        reset_run_options(run_options);
-        run_options.errors = 1;
-        run_options.info = 1;
-        run_options.screenprint = 0;
-        block_ = make_test_block();
-        ASSERT_TRUE(log_.open("ps_osol_topology_"));
-    }
+    PsOsolTopologyTest() : PsBlockTest("ps_osol_topology_") {}
     void TearDown() override {
-        log_.close();
         if (work_.gco_data != nullptr) free_gco_block(&work_);
-        free_gco_block(&block_);
-        reset_run_options(run_options);
-        PkTest::TearDown();
+        PsBlockTest::TearDown();
     }
 
     // The solid copied into the working block, as the body builder does.
@@ -52,13 +42,7 @@ public:
         ASSERT_EQ(copy_brep_block(block_.gco_data, block_.num_ents, solid, &work_), 0);
     }
     // The faces a kernel body has.
-    static int body_faces(int body) {
-        int n = 0;
-        PK_FACE_t* faces = nullptr;
-        if (PK_BODY_ask_faces(body, &n, &faces) != 0) return -1;
-        if (faces != nullptr) PK_MEMORY_free(faces);
-        return n;
-    }
+    static int body_faces(int body) { return pk_test::body_face_count(body); }
     // The faces of the working solid after the topology, and the face
     // objects added to it (the extra faces).
     std::vector<int32_t> work_faces() {
@@ -77,9 +61,7 @@ public:
         return log_.written().substr(logged);
     }
 
-    gco_block block_{};
     gco_block work_{nullptr, 0, 0, 0};
-    TestProgressFile log_;
 };
 
 TEST_F(PsOsolTopologyTest, DiscGetsOneExtraFaceOnItsEdgeWhichIsPierced) {

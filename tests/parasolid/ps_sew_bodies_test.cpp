@@ -83,12 +83,7 @@ protected:
         PsGeometryTest::TearDown();
     }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    int count_logged(const std::string& text) const {
-        const std::string all = log();
-        int n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    int count_logged(const std::string& text) const { return static_cast<int>(count_occurrences(log(), text)); }
 
     // A sheet body of the square [x, x + side] x [y, y + side] at height z
     // (model millimetres, which the layer keeps as they are).
@@ -123,14 +118,8 @@ protected:
         EXPECT_EQ(ifail, KI_no_errors);
         return assembly;
     }
-    static int body_type(int tag) {
-        PK_BODY_type_t type = 0;
-        return PK_BODY_ask_type(tag, &type) == KI_no_errors ? type : 0;
-    }
-    static int face_count(int tag) {
-        int n = -1;
-        return PK_BODY_ask_faces(tag, &n, nullptr) == KI_no_errors ? n : -1;
-    }
+    static int body_type(int tag) { return pk_test::body_type_code(tag); }
+    static int face_count(int tag) { return pk_test::body_face_count(tag); }
     static bool live(int tag) {
         PK_CLASS_t c = 0;
         return PK_ENTITY_ask_class(tag, &c) == KI_no_errors;

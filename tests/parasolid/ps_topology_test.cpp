@@ -16,6 +16,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
+#include "parasolid/ps_geometry_test_support.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_topology.h"
 #include "platform/pk/pk_test_support.h"
@@ -28,23 +29,9 @@ namespace {
 
 // A fresh kernel session, default run options with the errors and info
 // levels on, and a progress file of the test's own.
-class PsTopologyTest : public PkTest {
+class PsTopologyTest : public PsBlockTest {
 public:
-    void SetUp() override {
-        PkTest::SetUp();
-        reset_run_options(run_options);
-        run_options.errors = 1;
-        run_options.info = 1;
-        run_options.screenprint = 0;
-        block_ = make_test_block();
-        ASSERT_TRUE(log_.open("ps_topology_"));
-    }
-    void TearDown() override {
-        log_.close();
-        free_gco_block(&block_);
-        reset_run_options(run_options);
-        PkTest::TearDown();
-    }
+    PsTopologyTest() : PsBlockTest("ps_topology_") {}
 
     gco_face* face(int32_t id) { return static_cast<gco_face*>(block_.gco_data[id].entity); }
     gco_edge* edge(int32_t id) { return static_cast<gco_edge*>(block_.gco_data[id].entity); }
@@ -144,9 +131,6 @@ public:
         EXPECT_EQ(pk_layer_live_entities(), 0);
         return log_.written().substr(before);
     }
-
-    gco_block block_{};
-    TestProgressFile log_;
 };
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "parasolid/ps_transmit_file.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
+#include "support/test_dirs.h"
 #include "support/test_progress_file.h"
 
 using ::testing::HasSubstr;
@@ -33,11 +34,7 @@ protected:
         run_options.info = 1;
         run_options.debug = 0;
         run_options.screenprint = 0;
-        dir_ = std::string(KW_TEST_OUTPUT_DIR) + "/ps_transmit_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
-               std::to_string(static_cast<int>(getpid()));
-        std::filesystem::remove_all(dir_);
-        std::filesystem::create_directories(dir_);
+        dir_ = fresh_test_dir("ps_transmit_");
         ASSERT_TRUE(log_.open("ps_transmit_"));
     }
     void TearDown() override {

@@ -36,27 +36,8 @@ inline KernelBodyFacts kernel_body_facts(int body) {
     int* faces = nullptr;
     if (PK_BODY_ask_faces(body, &facts.faces, &faces) == 0) PK_MEMORY_free(faces);
 
-    int tokens = 0, entities = 0, positions = 0;
-    const int no_options = 0;
-    CHCKEN(&body, &no_options, nullptr, &facts.faults, &tokens, &entities, &positions, &ifail);
-    if (ifail != 0) facts.faults = -1;
-    if (facts.faults > 0) {
-        std::vector<int> held(static_cast<size_t>(facts.faults));
-        int start = 1, count = facts.faults;
-        GTTGLI(&positions, &start, &count, held.data(), &ifail);
-        for (int& h : held) DELENT(&h, &ifail);
-        for (int* l : {&tokens, &entities, &positions}) DELENT(l, &ifail);
-    }
-
-    const int one = 1, token = KI_mass_amount;
-    const double accuracy = 0.99;
-    int lists[5] = {};
-    MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-    if (ifail == 0) {
-        const int start = 1, count = 1;
-        GTRLLI(&lists[1], &start, &count, &facts.volume, &ifail);
-        for (int& l : lists) DELENT(&l, &ifail);
-    }
+    facts.faults = pk_test::check_faults(body);
+    pk_test::mass_amounts(body, 0.99, nullptr, &facts.volume);
     return facts;
 }
 
@@ -90,12 +71,7 @@ protected:
 
     std::string log() const { return progress_.written(); }
     bool logged(const std::string& text) const { return log().find(text) != std::string::npos; }
-    int times_logged(const std::string& text) const {
-        const std::string all = log();
-        int n = 0;
-        for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
-        return n;
-    }
+    int times_logged(const std::string& text) const { return static_cast<int>(count_occurrences(log(), text)); }
     // A copy of the primitive's slot, as the routes take it.
     gco_data slot_of(int32_t id) const { return model_.block.gco_data[id]; }
 

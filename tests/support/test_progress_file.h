@@ -13,6 +13,13 @@
 
 #include "base/message_log.h"
 
+// How many times the text stands in all (overlapping places counted).
+inline size_t count_occurrences(const std::string& all, const std::string& text) {
+    size_t n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) ++n;
+    return n;
+}
+
 class TestProgressFile {
 public:
     // Opens <test output>/<prefix><suite>_<test>.log and makes it the progress

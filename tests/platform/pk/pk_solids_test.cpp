@@ -118,14 +118,7 @@ void expect_relative_solid(double value, double exact, const std::string& what) 
 }
 
 // The number of entities of each class in a body's graph.
-std::map<int, int> counts_of(int body) {
-    std::map<int, int> counts;
-    for (int tag : pk_layer::body_entities(body)) {
-        const pk_layer::TopologyData* entity = nullptr;
-        if (pk_layer::find_topology(tag, &entity) == KI_no_errors) ++counts[entity->cls];
-    }
-    return counts;
-}
+std::map<int, int> counts_of(int body) { return pk_test::class_counts(body); }
 
 int class_count(int body, int cls) { return counts_of(body)[cls]; }
 

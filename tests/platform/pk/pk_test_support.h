@@ -139,6 +139,53 @@ inline int class_of(int entity) {
     return code == KI_no_errors ? entity_class : code;
 }
 
+// The body's faces, -1 when the kernel cannot say.
+inline int body_face_count(int body) {
+    int n = 0;
+    PK_FACE_t* faces = nullptr;
+    if (PK_BODY_ask_faces(body, &n, &faces) != KI_no_errors) return -1;
+    if (faces != nullptr) PK_MEMORY_free(faces);
+    return n;
+}
+
+// The body's type (solid, sheet, wire ...), 0 when the kernel cannot say.
+inline int body_type_code(int body) {
+    PK_BODY_type_t type = 0;
+    return PK_BODY_ask_type(body, &type) == KI_no_errors ? type : 0;
+}
+
+// The faults the kernel's check of the body finds, -1 when the check
+// fails; the lists the check hands out, and what they hold, deleted again.
+inline int check_faults(int body) {
+    int faults = -1, tokens = 0, entities = 0, positions = 0, ifail = 0;
+    const int no_options = 0;
+    CHCKEN(&body, &no_options, nullptr, &faults, &tokens, &entities, &positions, &ifail);
+    if (ifail != 0) return -1;
+    if (faults > 0) {
+        std::vector<int> held(static_cast<size_t>(faults));
+        int start = 1, count = faults;
+        GTTGLI(&positions, &start, &count, held.data(), &ifail);
+        for (int& h : held) DELENT(&h, &ifail);
+        for (int* l : {&tokens, &entities, &positions}) DELENT(l, &ifail);
+    }
+    return faults;
+}
+
+// The body's surface area and volume (kernel units) at the accuracy, from
+// the kernel's mass properties, into those not null; false, with both left
+// as they were, when the kernel cannot give them.
+inline bool mass_amounts(int body, double accuracy, double* area, double* volume) {
+    const int one = 1, token = KI_mass_amount;
+    int lists[5] = {}, ifail = 0;
+    MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
+    if (ifail != 0) return false;
+    const int start = 1, count = 1;
+    if (area != nullptr) GTRLLI(&lists[0], &start, &count, area, &ifail);
+    if (volume != nullptr) GTRLLI(&lists[1], &start, &count, volume, &ifail);
+    for (int& l : lists) DELENT(&l, &ifail);
+    return true;
+}
+
 }  // namespace pk_test
 
 #endif
