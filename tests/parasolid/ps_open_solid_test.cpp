@@ -15,6 +15,7 @@
 
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "gco/attribute_list.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -261,6 +262,21 @@ TEST_F(OpenSolidBodies, NosewKeepsOneSheetPerFace) {
     ASSERT_EQ(r.status, 0) << log();
     EXPECT_EQ(r.bodies.size(), 4u);
     for (int tag : r.bodies) EXPECT_EQ(face_count(tag), 1);
+}
+
+// A solid whose faces are grouped keeps one sheet body per face: the
+// sewing is skipped, and so is the small-body filter after it.
+TEST_F(OpenSolidBodies, GroupedFacesKeepOneSheetPerFace) {
+    const TestSolid s = skin();
+    block_.gco_data[s.solid].attributes = create_attributes(1900, 1, 21117, 'k', "GROUPED_FACES", 'i', 1, 1);
+    const Result r = build(s.solid);
+    ASSERT_EQ(r.status, 0) << log();
+    EXPECT_EQ(r.bodies.size(), 4u) << log();
+    for (int tag : r.bodies) EXPECT_EQ(face_count(tag), 1);
+    EXPECT_EQ(r.made, 4);
+    EXPECT_TRUE(logged("PS write - Auto Skipping Sew - grouped faces")) << log();
+    EXPECT_FALSE(logged("Invoking Parasolid Sewing")) << log();
+    expect_live_and_unique(r.bodies);
 }
 
 // The counters are only increased: what the caller had stays.
