@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env_count.h"
 #include "base/run_options.h"
 #include "gco/entity_dispatch.h"
 #include "gco/gco_types.h"
@@ -35,11 +36,7 @@
 
 namespace {
 
-int cube_count() {
-    const char* v = std::getenv("KW_BENCH_CUBES");
-    const int n = v ? std::atoi(v) : 1667;
-    return n > 0 ? n : 1667;
-}
+int cube_count() { return bench_env_count("KW_BENCH_CUBES", 1667); }
 
 // Each plane of the cube's faces as a bilinear NURBS psurface over the (u, v)
 // box of the face's vertices.

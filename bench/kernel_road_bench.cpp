@@ -33,6 +33,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env_count.h"
 #include "bench_sides.h"
 #include "base/run_options.h"
 #include "gco/attribute_list.h"
@@ -50,11 +51,7 @@ namespace {
 // KERNEL_ROAD_SOLIDS (1 to 1,000), so that a profile under valgrind can
 // take fewer.
 int solid_count() {
-    static const int count = [] {
-        const char* asked = std::getenv("KERNEL_ROAD_SOLIDS");
-        const int n = asked ? std::atoi(asked) : 0;
-        return n >= 1 && n <= 1000 ? n : 1000;
-    }();
+    static const int count = bench_env_count("KERNEL_ROAD_SOLIDS", 1000, 1000);
     return count;
 }
 

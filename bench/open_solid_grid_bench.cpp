@@ -36,6 +36,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env_count.h"
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/gco_block.h"
@@ -50,11 +51,7 @@ namespace {
 
 bool route_only() { return std::getenv("OPEN_SOLID_GRID_ROUTE_ONLY") != nullptr; }
 
-int grid_side() {
-    const char* text = std::getenv("OPEN_SOLID_GRID");
-    const int n = text ? std::atoi(text) : 40;
-    return n > 0 ? n : 40;
-}
+int grid_side() { return bench_env_count("OPEN_SOLID_GRID", 40); }
 
 void start_session() {
     static bool started = false;

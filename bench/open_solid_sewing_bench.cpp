@@ -38,14 +38,9 @@
 // core (taskset -c N); items are faces; the label gives the bodies made.
 #include <benchmark/benchmark.h>
 
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS_Face.hxx>
@@ -58,6 +53,7 @@
 #include <vector>
 
 #include "bench_sides.h"
+#include "occt_bilinear_face.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "gco/gco_block.h"
@@ -235,41 +231,20 @@ SheetFacts facts_of_sheet(int body) {
     return f;
 }
 
-// GCC's array-bounds check misreads Open CASCADE's 2D array indexing once
-// it is inlined here (the indices are 1 and 2 of a 1 .. 2 array).
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Warray-bounds"
-#endif
 std::vector<TopoDS_Face> occt_grid_faces() {
     std::vector<TopoDS_Face> faces;
     faces.reserve(kFaces);
-    TColStd_Array1OfReal knots(1, 2);
-    knots(1) = 0.0;
-    knots(2) = 1.0;
-    TColStd_Array1OfInteger mults(1, 2);
-    mults(1) = 2;
-    mults(2) = 2;
     for (int i = 0; i < kNu; ++i)
         for (int j = 0; j < kNv; ++j) {
-            TColgp_Array2OfPnt poles(1, 2, 1, 2);
-            auto put = [&](int r, int c, int ci, int cj) {
-                double p[3];
-                grid_corner(ci, cj, p);
-                poles(r, c) = gp_Pnt(p[0], p[1], p[2]);
-            };
-            put(1, 1, i, j);
-            put(2, 1, i + 1, j);
-            put(1, 2, i, j + 1);
-            put(2, 2, i + 1, j + 1);
-            Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 1, 1);
-            faces.push_back(BRepBuilderAPI_MakeFace(s, 0.0, 1.0, 0.0, 1.0, 1e-7).Face());
+            double p00[3], p10[3], p01[3], p11[3];
+            grid_corner(i, j, p00);
+            grid_corner(i + 1, j, p10);
+            grid_corner(i, j + 1, p01);
+            grid_corner(i + 1, j + 1, p11);
+            faces.push_back(occt_bilinear_face(p00, p10, p01, p11));
         }
     return faces;
 }
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic pop
-#endif
 
 struct OcctResult {
     int shells = 0, faces = 0, free = 0, contiguous = 0;

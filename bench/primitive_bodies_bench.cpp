@@ -61,6 +61,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env_count.h"
 #include "bench_sides.h"
 #include "base/run_options.h"
 #include "gco/gco_types.h"
@@ -80,11 +81,7 @@ constexpr double kScale = 1000.0;   // millimetres per kernel unit
 
 // Bodies per kind: 10,000, or PRIMITIVE_BODIES (1 to 10,000) for profiles.
 int body_count() {
-    static const int count = [] {
-        const char* asked = std::getenv("PRIMITIVE_BODIES");
-        const int n = asked ? std::atoi(asked) : 0;
-        return n >= 1 && n <= 10000 ? n : 10000;
-    }();
+    static const int count = bench_env_count("PRIMITIVE_BODIES", 10000, 10000);
     return count;
 }
 
@@ -164,11 +161,7 @@ const Model& model() {
 
 // Prisms per run: 1,000, or PRIMITIVE_PRISMS (1 to 1,000).
 int prism_count() {
-    static const int count = [] {
-        const char* asked = std::getenv("PRIMITIVE_PRISMS");
-        const int n = asked ? std::atoi(asked) : 0;
-        return n >= 1 && n <= 1000 ? n : 1000;
-    }();
+    static const int count = bench_env_count("PRIMITIVE_PRISMS", 1000, 1000);
     return count;
 }
 

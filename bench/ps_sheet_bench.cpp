@@ -54,6 +54,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_env_count.h"
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "bench_sides.h"
@@ -73,15 +74,8 @@ namespace {
 
 constexpr int kControlPoints = 8;
 
-// A count from the environment variable name, else fallback.
-int count_from(const char* name, int fallback) {
-    const char* text = std::getenv(name);
-    const int n = text != nullptr ? std::atoi(text) : 0;
-    return n > 0 ? n : fallback;
-}
-
-const int kEdges = count_from("PS_SHEET_EDGES", 100000);
-const int kFaces = count_from("PS_SHEET_FACES", 2000);
+const int kEdges = bench_env_count("PS_SHEET_EDGES", 100000);
+const int kFaces = bench_env_count("PS_SHEET_FACES", 2000);
 
 // ---- Edges -------------------------------------------------------------------
 

@@ -19,18 +19,14 @@
 // core (taskset -c N); items are faces. Target: ours at most 1 x occt.
 #include <benchmark/benchmark.h>
 
-#include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
 #include <TopoDS_Face.hxx>
 
 #include <cmath>
 #include <string>
 #include <vector>
 
+#include "occt_bilinear_face.h"
 #include "gco/blockops/block_copy.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -115,23 +111,10 @@ OurResult sew_ours(const PatchModel& model) {
 
 std::vector<TopoDS_Face> occt_faces() {
     std::vector<TopoDS_Face> faces;
-    TColStd_Array1OfReal knots(1, 2);
-    knots(1) = 0.0;
-    knots(2) = 1.0;
-    TColStd_Array1OfInteger mults(1, 2);
-    mults(1) = 2;
-    mults(2) = 2;
     for (int i = 0; i < kGrid; ++i)
-        for (int j = 0; j < kGrid; ++j) {
-            TColgp_Array2OfPnt poles(1, 2, 1, 2);
-            auto put = [&](int r, int c, const SewPoint& p) { poles(r, c) = gp_Pnt(p[0], p[1], p[2]); };
-            put(1, 1, corner(i, j));
-            put(2, 1, corner(i + 1, j));
-            put(1, 2, corner(i, j + 1));
-            put(2, 2, corner(i + 1, j + 1));
-            Handle(Geom_BSplineSurface) s = new Geom_BSplineSurface(poles, knots, knots, mults, mults, 1, 1);
-            faces.push_back(BRepBuilderAPI_MakeFace(s, 1e-7).Face());
-        }
+        for (int j = 0; j < kGrid; ++j)
+            faces.push_back(occt_bilinear_face(corner(i, j).data(), corner(i + 1, j).data(),
+                                               corner(i, j + 1).data(), corner(i + 1, j + 1).data()));
     return faces;
 }
 

@@ -23,6 +23,7 @@
 
 #include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
+#include "fuzz_solid_edits.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
@@ -35,27 +36,8 @@
 
 namespace {
 
-// An id from the edit's value: small values pick an entity of the solid,
-// others stand as they are (negative, past the block, anything).
-int32_t edited_id(const gco_block& block, const TestSolid& s, int16_t value) {
-    if (value >= 0 && value < 64) {
-        std::vector<int32_t> all;
-        for (const auto* list : {&s.faces, &s.surfaces, &s.edges, &s.curves, &s.vertices})
-            all.insert(all.end(), list->begin(), list->end());
-        all.push_back(s.solid);
-        return all[static_cast<size_t>(value) % all.size()];
-    }
-    return value == 64 ? block.num_ents : value;
-}
-
-// A count no larger than the one the object was made with.
-int32_t lowered(int32_t count, int16_t value) {
-    if (value < 0) return value;
-    return count <= 0 ? 0 : value % (count + 1);
-}
-
 void apply_edit(gco_block& block, const TestSolid& s, uint8_t what, uint8_t which, int16_t value) {
-    const int32_t id = edited_id(block, s, value);
+    const int32_t id = fuzz_solid_entity_id(block, s, value);
     switch (what & 7) {
     case 0:
     case 1:
@@ -63,7 +45,7 @@ void apply_edit(gco_block& block, const TestSolid& s, uint8_t what, uint8_t whic
         auto* face = object<gco_face>(block, s.faces[which % s.faces.size()]);
         const int entries = face->nedges[0] > 0 ? face->nedges[0] : 0;
         if ((what & 7) == 2) {
-            face->nedges[0] = lowered(face->nedges[0], value);
+            face->nedges[0] = fuzz_lowered_count(face->nedges[0], value);
         } else if (entries > 0 && (what & 7) == 0) {
             face->edgeptr[which % entries] = (which & 0x80) ? -id : id;
         } else if (entries > 0) {
@@ -87,7 +69,7 @@ void apply_edit(gco_block& block, const TestSolid& s, uint8_t what, uint8_t whic
         break;
     case 6: {
         auto* vertex = object<gco_vertex>(block, s.vertices[which % s.vertices.size()]);
-        if (which & 0x80) vertex->ncurves = lowered(vertex->ncurves, value);
+        if (which & 0x80) vertex->ncurves = fuzz_lowered_count(vertex->ncurves, value);
         else if (vertex->ncurves > 0) vertex->edgelist[which % vertex->ncurves] = id;
         break;
     }
@@ -144,10 +126,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = in.next();
     gco_block block = make_test_block(64);
     const TestSolid s = (flags & 1) ? append_psurface_cylinder(&block, 5.0, 3.0) : append_test_cube(&block, 10.0);
-    for (int k = 0; k < 24 && in.at < in.size; ++k) {
-        const uint8_t what = in.next(), which = in.next();
-        apply_edit(block, s, what, which, in.next16());
-    }
+    read_fuzz_solid_edits(&in, 24, [&](uint8_t what, uint8_t which, int16_t value) {
+        apply_edit(block, s, what, which, value);
+    });
     for (int32_t f : s.faces) check_face_links(&block, f);
 
     gco_data* out = nullptr;

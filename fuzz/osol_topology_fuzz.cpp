@@ -25,6 +25,7 @@
 
 #include "fuzz_byte_reader.h"
 #include "fuzz_input_file.h"
+#include "fuzz_solid_edits.h"
 #include "base/run_options.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -38,19 +39,6 @@
 #include "support/open_solid_test_shapes.h"
 
 namespace {
-
-// An id from the edit's value: small values pick an entity of the shape,
-// others stand as they are (negative, past the block, anything).
-int32_t fuzz_id(const gco_block& block, const TestSolid& s, int16_t value) {
-    if (value >= 0 && value < 64) {
-        std::vector<int32_t> all;
-        for (const auto* list : {&s.faces, &s.surfaces, &s.edges, &s.curves, &s.vertices})
-            all.insert(all.end(), list->begin(), list->end());
-        all.push_back(s.solid);
-        return all[static_cast<size_t>(value) % all.size()];
-    }
-    return value == 64 ? block.num_ents : value;
-}
 
 TestSolid make_shape(gco_block* block, int shape) {
     switch (shape) {
@@ -68,7 +56,7 @@ TestSolid make_shape(gco_block* block, int shape) {
 }
 
 void edit_shape(gco_block& block, const TestSolid& s, uint8_t what, uint8_t which, int16_t value) {
-    const int32_t id = fuzz_id(block, s, value);
+    const int32_t id = fuzz_solid_entity_id(block, s, value);
     auto* face = object<gco_face>(block, s.faces[which % s.faces.size()]);
     auto* edge = object<gco_edge>(block, s.edges[which % s.edges.size()]);
     int entries = 0;
@@ -83,7 +71,7 @@ void edit_shape(gco_block& block, const TestSolid& s, uint8_t what, uint8_t whic
     case 2:
         if (face->ndom > 0) {
             int32_t& count = face->nedges[which % face->ndom];
-            count = value < 0 ? value : (count <= 0 ? 0 : value % (count + 1));
+            count = fuzz_lowered_count(count, value);
         }
         break;
     case 3:
@@ -121,10 +109,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const uint8_t flags = in.next();
     gco_block block = make_test_block(64);
     const TestSolid s = make_shape(&block, flags & 7);
-    for (int k = 0; k < 16 && in.at < in.size; ++k) {
-        const uint8_t what = in.next(), which = in.next();
-        edit_shape(block, s, what, which, in.next16());
-    }
+    read_fuzz_solid_edits(&in, 16, [&](uint8_t what, uint8_t which, int16_t value) {
+        edit_shape(block, s, what, which, value);
+    });
 
     reset_run_options(run_options);
     run_options.nocheck = (flags & 8) ? 0 : 1;

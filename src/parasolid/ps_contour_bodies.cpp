@@ -658,20 +658,34 @@ int build_contour_face_body(const contour_kernel_curves& curves, const double pl
     return 0;
 }
 
+namespace {
+
+// The kernel curves and vertices of every loop of a region, loop after loop,
+// with the region's curve ids and the curves of each loop; -1 when the
+// region's curves cannot be listed (logged) or a loop's curves cannot be
+// made.
+int contour_region_kernel_curves(const cont_sol* region, gco_block* block, std::vector<int32_t>* ids,
+                                 std::vector<int>* sizes, contour_kernel_curves* curves) {
+    if (!contour_region_curve_ids(region, ids, sizes)) {
+        log_error("Error in creation of contour face\n");
+        return -1;
+    }
+    std::size_t first = 0;
+    for (int count : *sizes) {
+        if (contour_curves_and_vertices(count, ids->data() + first, block, curves) != 0) return -1;
+        first += static_cast<std::size_t>(count);
+    }
+    return 0;
+}
+
+}  // namespace
+
 int contour_face_body_topology(const cont_sol* region, gco_block* block, const double plane[9], int* body) {
     *body = 0;
     std::vector<int32_t> ids;
     std::vector<int> sizes;
-    if (!contour_region_curve_ids(region, &ids, &sizes)) {
-        log_error("Error in creation of contour face\n");
-        return -1;
-    }
     contour_kernel_curves curves;
-    std::size_t first = 0;
-    for (int count : sizes) {
-        if (contour_curves_and_vertices(count, ids.data() + first, block, &curves) != 0) return -1;
-        first += static_cast<std::size_t>(count);
-    }
+    if (contour_region_kernel_curves(region, block, &ids, &sizes, &curves) != 0) return -1;
     return build_contour_face_body(curves, plane, body) == 0 ? 0 : -1;
 }
 
@@ -922,16 +936,8 @@ int vase_face_body_topology(const cont_sol* region, const double axis_point[3], 
     *body = 0;
     std::vector<int32_t> ids;
     std::vector<int> sizes;
-    if (!contour_region_curve_ids(region, &ids, &sizes)) {
-        log_error("Error in creation of contour face\n");
-        return -1;
-    }
     contour_kernel_curves curves;
-    std::size_t first = 0;
-    for (int count : sizes) {
-        if (contour_curves_and_vertices(count, ids.data() + first, block, &curves) != 0) return -1;
-        first += static_cast<std::size_t>(count);
-    }
+    if (contour_region_kernel_curves(region, block, &ids, &sizes, &curves) != 0) return -1;
     if (region->flag != 0) return build_contour_face_body(curves, plane, body) == 0 ? 0 : -1;
 
     // An open profile: closed to the axis first.

@@ -188,6 +188,52 @@ int run_offset_sweep(OffsetSection* section, offset_sweep_driver driver, int* bo
     return status;
 }
 
+// Makes the section's block with its profile put by put(slots) (0 when
+// done) and sets its frame: origin o, first and second direction x and y.
+// False, with the block freed, when either fails.
+template <typename Put>
+bool make_offset_section(OffsetSection* section, const gco_data& primitive, Put put, const double o[3],
+                         const double x[3], const double y[3]) {
+    section->slots = new_offset_sweep_block(primitive);
+    if (!section->slots) return false;
+    if (put(section->slots) != 0) {
+        free_brep_entity_block(&section->slots, kOffsetSweepSlots);
+        return false;
+    }
+    copy_vector3(o, &section->frame[0]);
+    copy_vector3(x, &section->frame[3]);
+    copy_vector3(y, &section->frame[6]);
+    return true;
+}
+
+// The sweep primitive of the given kind over the section's contour, made by
+// make_sweep(contour, header) with the offset primitive's feature header, put
+// in slot 0 of the section's block and handed to the driver
+// (run_offset_sweep). The sweep is freed through free_sweep when no primitive
+// came to hold it. The block is freed. 0 with the body; -1 or the driver's
+// failure.
+template <typename Sweep, typename MakeSweep>
+int run_offset_sweep_primitive(OffsetSection* section, const pofst* record, int kind, MakeSweep make_sweep,
+                               void (*free_sweep)(Sweep**), offset_sweep_driver driver, int* body) {
+    cont_def* contour = offset_section_contour(section->frame);
+    feature_info* empty = nullptr;
+    const feature_info* header = offset_feature_header(record, &empty);
+    Sweep* sweep = (contour && header) ? make_sweep(contour, header) : nullptr;
+    free_cont_def(&contour);
+    free_feature_info(&empty);
+    psol* primitive = sweep ? create_psol(2600, kind) : nullptr;
+    if (primitive) primitive->prim.record = sweep;
+    if (!primitive || put_block_object(section->slots, kOffsetSweepSlots, 0, GCO_PSOL, primitive) != 0) {
+        if (primitive)
+            free_psol(&primitive);
+        else
+            free_sweep(&sweep);
+        free_brep_entity_block(&section->slots, kOffsetSweepSlots);
+        return -1;
+    }
+    return run_offset_sweep(section, driver, body);
+}
+
 // lo and hi of the header. False when either offset is not finite.
 bool offset_bounds(const pofst* record, int sense, double* lo, double* hi) {
     const double a = sense * record->offset1.value, b = sense * record->offset2.value;
@@ -252,15 +298,10 @@ int offset_as_linear_sweep(gco_data slot, gco_block* block, gco_tcylinder* tcyli
     if (const gco_string* line = offset_generator_string(tcylinder->generator)) {
         double points[6], v[3], n[3];
         if (string_line_direction(line, points, v) != 0 || unit_cross_product(v, d, n, 0.000001) != 0) return -1;
-        section.slots = new_offset_sweep_block(slot);
-        if (!section.slots) return -1;
-        if (put_offset_rectangle(section.slots, &points[0], &points[3], n, lo, hi) != 0) {
-            free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-            return -1;
-        }
-        copy_vector3(&points[0], &section.frame[0]);
-        copy_vector3(v, &section.frame[3]);
-        copy_vector3(n, &section.frame[6]);
+        auto rectangle = [&](gco_data* slots) {
+            return put_offset_rectangle(slots, &points[0], &points[3], n, lo, hi);
+        };
+        if (!make_offset_section(&section, slot, rectangle, &points[0], v, n)) return -1;
         copy_vector3(d, normal);
     } else {
         gco_conic* arc = offset_generator_arc(tcylinder->generator);
@@ -273,15 +314,8 @@ int offset_as_linear_sweep(gco_data slot, gco_block* block, gco_tcylinder* tcyli
         if (!(std::fabs(f * along - 1.0) <= 0.0001)) return -1;
         double r1 = 0, r2 = 0;
         if (!offset_arc_radii(arc->hmajor, f, lo, hi, &r1, &r2)) return -1;
-        section.slots = new_offset_sweep_block(slot);
-        if (!section.slots) return -1;
-        if (put_offset_arcs(section.slots, arc, r1, r2, f > 0) != 0) {
-            free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-            return -1;
-        }
-        copy_vector3(c, &section.frame[0]);
-        copy_vector3(x, &section.frame[3]);
-        copy_vector3(y, &section.frame[6]);
+        auto arcs = [&](gco_data* slots) { return put_offset_arcs(slots, arc, r1, r2, f > 0); };
+        if (!make_offset_section(&section, slot, arcs, c, x, y)) return -1;
         copy_vector3(n, normal);
     }
 
@@ -289,27 +323,12 @@ int offset_as_linear_sweep(gco_data slot, gco_block* block, gco_tcylinder* tcyli
     offset_point(&section.frame[0], normal, t0, &plane1[0]);
     offset_point(&section.frame[0], normal, t1, &plane2[0]);
     for (int i = 3; i < 9; ++i) plane1[i] = plane2[i] = section.frame[i];
-    cont_def* contour = offset_section_contour(section.frame);
-    feature_info* empty = nullptr;
-    const feature_info* header = offset_feature_header(record, &empty);
-    plswp* sweep = (contour && header)
-                       ? create_plswp(2600, header, contour, d, 1, t0, offset_value_text(t0).c_str(), t1,
-                                      offset_value_text(t1).c_str(), plane1, plane2, 0.0, "0.0", 0.0, "0.0", 0.0,
-                                      "0.0", 0)
-                       : nullptr;
-    free_cont_def(&contour);
-    free_feature_info(&empty);
-    psol* primitive = sweep ? create_psol(2600, PSOL_LINEAR_SWEEP) : nullptr;
-    if (primitive) primitive->prim.record = sweep;
-    if (!primitive || put_block_object(section.slots, kOffsetSweepSlots, 0, GCO_PSOL, primitive) != 0) {
-        if (primitive)
-            free_psol(&primitive);
-        else
-            free_plswp(&sweep);
-        free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-        return -1;
-    }
-    const int status = run_offset_sweep(&section, linear_sweep_to_ps_bodies, body);
+    auto make_sweep = [&](const cont_def* contour, const feature_info* header) {
+        return create_plswp(2600, header, contour, d, 1, t0, offset_value_text(t0).c_str(), t1,
+                            offset_value_text(t1).c_str(), plane1, plane2, 0.0, "0.0", 0.0, "0.0", 0.0, "0.0", 0);
+    };
+    const int status = run_offset_sweep_primitive(&section, record, PSOL_LINEAR_SWEEP, make_sweep, free_plswp,
+                                                  linear_sweep_to_ps_bodies, body);
     if (status == 0) print_write_message("Offset surface solid created as linear swept solid\n");
     return status;
 }
@@ -345,15 +364,10 @@ int offset_as_rotational_sweep(gco_data slot, gco_block* block, gco_srevolution*
         }
         double check[3];
         if (unit_cross_product(v, n, check, kInPlane) != 0) return -1;
-        section.slots = new_offset_sweep_block(slot);
-        if (!section.slots) return -1;
-        if (put_offset_rectangle(section.slots, &points[0], &points[3], n, lo, hi) != 0) {
-            free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-            return -1;
-        }
-        copy_vector3(&points[0], &section.frame[0]);
-        copy_vector3(v, &section.frame[3]);
-        copy_vector3(n, &section.frame[6]);
+        auto rectangle = [&](gco_data* slots) {
+            return put_offset_rectangle(slots, &points[0], &points[3], n, lo, hi);
+        };
+        if (!make_offset_section(&section, slot, rectangle, &points[0], v, n)) return -1;
     } else {
         gco_conic* arc = offset_generator_arc(revolution->generator);
         if (!arc) return -1;
@@ -372,39 +386,18 @@ int offset_as_rotational_sweep(gco_data slot, gco_block* block, gco_srevolution*
         const double h = dot3(x, n) > 0 ? 1.0 : -1.0;
         double r1 = 0, r2 = 0;
         if (!offset_arc_radii(arc->hmajor, h, lo, hi, &r1, &r2)) return -1;
-        section.slots = new_offset_sweep_block(slot);
-        if (!section.slots) return -1;
-        if (put_offset_arcs(section.slots, arc, r1, r2, h > 0) != 0) {
-            free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-            return -1;
-        }
-        copy_vector3(c, &section.frame[0]);
-        copy_vector3(x, &section.frame[3]);
-        copy_vector3(y, &section.frame[6]);
+        auto arcs = [&](gco_data* slots) { return put_offset_arcs(slots, arc, r1, r2, h > 0); };
+        if (!make_offset_section(&section, slot, arcs, c, x, y)) return -1;
     }
 
     const double start = revolution->start_angle, end = revolution->end_angle;
-    cont_def* contour = offset_section_contour(section.frame);
-    feature_info* empty = nullptr;
-    const feature_info* header = offset_feature_header(record, &empty);
-    prswp* sweep = (contour && header)
-                       ? create_prswp(2600, header, contour, a0, axis, start,
-                                      offset_value_text(start * 180.0 / kOffsetPi).c_str(), end,
-                                      offset_value_text(end * 180.0 / kOffsetPi).c_str(), 0.0, "0.0", 0.0, "0.0")
-                       : nullptr;
-    free_cont_def(&contour);
-    free_feature_info(&empty);
-    psol* primitive = sweep ? create_psol(2600, PSOL_ROTATIONAL_SWEEP) : nullptr;
-    if (primitive) primitive->prim.record = sweep;
-    if (!primitive || put_block_object(section.slots, kOffsetSweepSlots, 0, GCO_PSOL, primitive) != 0) {
-        if (primitive)
-            free_psol(&primitive);
-        else
-            free_prswp(&sweep);
-        free_brep_entity_block(&section.slots, kOffsetSweepSlots);
-        return -1;
-    }
-    const int status = run_offset_sweep(&section, rotational_sweep_to_ps_bodies, body);
+    auto make_sweep = [&](const cont_def* contour, const feature_info* header) {
+        return create_prswp(2600, header, contour, a0, axis, start,
+                            offset_value_text(start * 180.0 / kOffsetPi).c_str(), end,
+                            offset_value_text(end * 180.0 / kOffsetPi).c_str(), 0.0, "0.0", 0.0, "0.0");
+    };
+    const int status = run_offset_sweep_primitive(&section, record, PSOL_ROTATIONAL_SWEEP, make_sweep, free_prswp,
+                                                  rotational_sweep_to_ps_bodies, body);
     if (status == 0) print_write_message("Offset surface solid created as rotational swept solid\n");
     return status;
 }

@@ -19,6 +19,7 @@
 #include "base/run_status.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_sew_bodies_options.h"
 #include "platform/pk/pk_tokens.h"
 
 namespace {
@@ -110,22 +111,7 @@ struct SewResults {
 };
 
 // The options every sewing call of the stage takes.
-PK_BODY_sew_bodies_o_t separated_sew_options() {
-    PK_BODY_sew_bodies_o_t options{};
-    options.o_t_version = 8;
-    options.logical_a = 0;
-    options.logical_b = 1;
-    options.logical_c = 1;
-    options.token_a = 18073;
-    options.token_b = 18076;
-    options.number_of_iterations = 4;
-    options.reserved = nullptr;
-    options.tokens[0] = 24190;
-    options.tokens[1] = 24240;
-    options.tokens[2] = 25500;
-    options.tokens[3] = 26450;
-    return options;
-}
+PK_BODY_sew_bodies_o_t separated_sew_options() { return pk_sew_bodies_options(4); }
 
 // ---- Void subtraction -----------------------------------------------------
 

@@ -15,6 +15,7 @@
 #include "parasolid/ps_kernel.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_sew_bodies_options.h"
 #include "platform/pk/pk_tokens.h"
 
 namespace {
@@ -97,20 +98,7 @@ int sewing_iterations() {
 }
 
 PK_BODY_sew_bodies_o_t sewing_options() {
-    PK_BODY_sew_bodies_o_t options{};
-    options.o_t_version = 8;
-    options.logical_a = 0;
-    options.logical_b = 1;
-    options.logical_c = 1;
-    options.token_a = 18073;
-    options.token_b = std::getenv("KW_SEW_DEL_DUPL") != nullptr ? 18078 : 18076;
-    options.number_of_iterations = sewing_iterations();
-    options.reserved = nullptr;
-    options.tokens[0] = 24190;
-    options.tokens[1] = 24240;
-    options.tokens[2] = 25500;
-    options.tokens[3] = 26450;
-    return options;
+    return pk_sew_bodies_options(sewing_iterations(), std::getenv("KW_SEW_DEL_DUPL") != nullptr ? 18078 : 18076);
 }
 
 // Metres: the pssew value (millimetres) when above 0, else 1e-4.
