@@ -2,6 +2,7 @@
 // ps_body_geometry.h).
 #include "parasolid/ps_body_geometry.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "base/message_log.h"
@@ -317,22 +318,34 @@ void simplify_ps_body(int body) {
         log_info("%d Geometry Items Simplified in Body tag %d\n", count, body);
 }
 
-void report_ps_mass_properties(int body) {
-    const int one = 1, token = KI_mass_centre;
+int ps_body_mass(int body, int token, double* area, double* volume, double centre[3]) {
+    const int count = 1;
     const double accuracy = 0.95;
     int lists[5] = {0, 0, 0, 0, 0};
     int ifail = 0;
-    MASSPR(&body, &one, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-    if (ifail != 0) return;
-    double area = 0, volume = 0;
-    const int start = 1, count = 1;
-    int read = 0;
-    GTRLLI(&lists[0], &start, &count, &area, &read);
-    if (read == 0) GTRLLI(&lists[1], &start, &count, &volume, &read);
-    if (read == 0 && area < 1e-4 && volume < 1e-6)
+    MASSPR(&body, &count, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
+    if (ifail != 0) return ifail;
+    const int one = 1, three = 3;
+    int e1 = 0, e2 = 0, e3 = 0;
+    GTRLLI(&lists[0], &one, &one, area, &e1);
+    GTRLLI(&lists[1], &one, &one, volume, &e2);
+    GTRLLI(&lists[2], &one, &three, centre, &e3);
+    for (int list : lists) {
+        int del = 0;
+        if (list != 0) DELENT(&list, &del);
+    }
+    if (e1 != 0) *area = NAN;
+    if (e2 != 0) *volume = NAN;
+    if (e3 != 0) centre[0] = centre[1] = centre[2] = NAN;
+    return 0;
+}
+
+void report_ps_mass_properties(int body) {
+    double area = 0, volume = 0, centre[3] = {0, 0, 0};
+    if (ps_body_mass(body, KI_mass_centre, &area, &volume, centre) != 0) return;
+    if (std::isnan(area) || std::isnan(volume)) return;
+    if (area < 1e-4 && volume < 1e-6)
         log_info("Body mass properties surface area %.10f mm**2 volume %.10f mm**3\n", area * 1e6, volume * 1e9);
-    else if (read == 0)
+    else
         log_info("Body mass properties surface area %.10f m**2 volume %.10f m**3\n", area, volume);
-    for (int& list : lists)
-        if (list != 0) DELENT(&list, &read);
 }

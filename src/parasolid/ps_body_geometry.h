@@ -75,6 +75,11 @@ int attach_ps_vertex_geometry(const PsGeometryAttach& how, int32_t vertex_id, in
 // Geometry Items Simplified in Body tag %d" when items were simplified).
 void simplify_ps_body(int body);
 
+// MASSPR on the body alone at accuracy 0.95 with the token: 0 with its area
+// (m^2), signed volume (m^3) and centre (m), each NaN when it cannot be
+// read; else the kernel's code. The result lists are deleted.
+int ps_body_mass(int body, int token, double* area, double* volume, double centre[3]);
+
 // MASSPR on the body: its area and volume logged, in mm**2 and mm**3 when
 // the area is below 1e-4 m**2 and the volume below 1e-6 m**3, else in m**2
 // and m**3.

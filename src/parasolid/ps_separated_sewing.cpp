@@ -17,6 +17,7 @@
 #include "base/progress_capture.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "parasolid/ps_body_geometry.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_sew_bodies_options.h"
@@ -42,30 +43,6 @@ int separated_body_type(int body) {
     int type = 0, ifail = 0;
     ENBYTY(&body, &type, &ifail);
     return ifail == 0 ? type : 0;
-}
-
-// Mass properties of one body: 0 with the area (m^2), signed volume (m^3)
-// and centre (m); else the kernel's code. The result lists are deleted.
-int separated_body_mass(int body, int token, double* area, double* volume, double centre[3]) {
-    const int count = 1;
-    const double accuracy = 0.95;
-    int lists[5] = {0, 0, 0, 0, 0};
-    int ifail = 0;
-    MASSPR(&body, &count, &token, &accuracy, &lists[0], &lists[1], &lists[2], &lists[3], &lists[4], &ifail);
-    if (ifail != 0) return ifail;
-    const int one = 1, three = 3;
-    int e1 = 0, e2 = 0, e3 = 0;
-    GTRLLI(&lists[0], &one, &one, area, &e1);
-    GTRLLI(&lists[1], &one, &one, volume, &e2);
-    GTRLLI(&lists[2], &one, &three, centre, &e3);
-    for (int list : lists) {
-        int del = 0;
-        if (list != 0) DELENT(&list, &del);
-    }
-    if (e1 != 0) *area = NAN;
-    if (e2 != 0) *volume = NAN;
-    if (e3 != 0) centre[0] = centre[1] = centre[2] = NAN;
-    return 0;
 }
 
 // A volume line: "<label> %.5f" above 0.001, "%.8f" above 1e-6, else "%e",
@@ -217,7 +194,7 @@ void subtract_separated_voids(std::vector<int>* output, int* n_sewn, int largest
     }
     if (*n_sewn > 1 && single && separated_body_type(out[0]) == KI_body_solid) {
         double area = 0, volume = 0, centre[3];
-        const int code = separated_body_mass(out[0], KI_mass_centre, &area, &volume, centre);
+        const int code = ps_body_mass(out[0], KI_mass_centre, &area, &volume, centre);
         if (code != 0) log_info("INFO : Body mass properties calculation failed %d\n", code);
         else log_separated_volume("INFO : Final body with volume", volume, true);
     }
@@ -231,7 +208,7 @@ void report_separated_mass_properties(const std::vector<int>& output) {
         const int type = separated_body_type(body);
         if (type != KI_body_solid && type != KI_body_sheet) continue;
         double area = 0, volume = 0, centre[3] = {0, 0, 0};
-        const int code = separated_body_mass(body, KI_mass_inertia, &area, &volume, centre);
+        const int code = ps_body_mass(body, KI_mass_inertia, &area, &volume, centre);
         if (code != 0) {
             log_info("INFO : Body mass properties calculation failed %d\n", code);
             continue;
@@ -366,7 +343,7 @@ int sew_separated_face_bodies(const std::vector<int>& bodies, const std::vector<
             bool first = true;
             for (int i = 0; i < results.n_sewn; ++i) {
                 double area = 0, volume = 0, centre[3];
-                if (separated_body_mass(results.sewn[i], KI_mass_centre, &area, &volume, centre) != 0) continue;
+                if (ps_body_mass(results.sewn[i], KI_mass_centre, &area, &volume, centre) != 0) continue;
                 if (volume > most) {
                     most = volume;
                     largest = results.sewn[i];
