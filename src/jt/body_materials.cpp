@@ -15,9 +15,37 @@
 
 namespace {
 
+// What the scan for a material entity has found in the block being written.
+// Every leaf part asks, so the answer is kept: slots below `scanned` hold no
+// material (or `found` is one), and only slots appended since are looked at.
+// The scan starts again for another block or slot array, when the block has
+// shrunk, and when the material found is gone; reset_body_material_scan
+// forgets it at the start of every export.
+struct MaterialScan {
+    const gco_block* block = nullptr;
+    const gco_data* slots = nullptr;
+    int32_t scanned = 0;
+    int32_t found = -1;
+};
+MaterialScan material_scan;
+
 bool block_has_material_entity(const gco_block* block) {
-    for (int i = 0; block && i < block->num_ents; i++)
-        if (live_type(block->gco_data, block->num_ents, i) == GCO_MATERIAL) return true;
+    if (!block) return false;
+    MaterialScan& scan = material_scan;
+    if (scan.block != block || scan.slots != block->gco_data || scan.scanned > block->num_ents) scan = MaterialScan{};
+    scan.block = block;
+    scan.slots = block->gco_data;
+    if (scan.found >= 0) {
+        if (live_type(block->gco_data, block->num_ents, scan.found) == GCO_MATERIAL) return true;
+        scan.found = -1;
+        scan.scanned = 0;
+    }
+    for (; scan.scanned < block->num_ents; scan.scanned++) {
+        if (live_type(block->gco_data, block->num_ents, scan.scanned) == GCO_MATERIAL) {
+            scan.found = scan.scanned;
+            return true;
+        }
+    }
     return false;
 }
 
@@ -80,6 +108,8 @@ void validate_bodies(int id, JtkPart* part, const char* what) {
 }
 
 }  // namespace
+
+void reset_body_material_scan() { material_scan = MaterialScan{}; }
 
 int find_face_by_he_id(gco_block*, int he_id, int* face_id, int* solid_id) {
     for (const solid_he_id_row& row : solid_he_id_table) {

@@ -29,6 +29,7 @@
 #include "jt/cadid_map.h"
 #include "jt/external_detail_naming.h"
 #include "jt/geometry_parts.h"
+#include "jt/geometry_writers.h"
 #include "jt/jt_export.h"
 #include "jt/jt_exporter_setup.h"
 #include "jt/material_mapping.h"
@@ -501,6 +502,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     } part_table_reset;
     set_ps_signal_handlers();
     if (brep_mode() == kBrepModeXt && run_options.ps_fixup) prepare_block_for_parasolid(block, block->num_ents);
+    reset_body_material_scan();
     he_id_counter = max_he_id(block);
     solid_he_id_table.clear();
     make_he_ids_unique(block->gco_data, block->num_ents);

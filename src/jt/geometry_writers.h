@@ -76,6 +76,9 @@ int check_ps_body(int body, std::vector<JtBodyFault>* faults);
 // of its solid when the face's is a plain colour and the solid's is not (or
 // the face has none). Nothing when the block holds no material entity. 0.
 int addBodyMaterial(gco_block* block, JtkUnitHierarchy* part);
+// Forgets what addBodyMaterial found of the last block's material entities;
+// called at the start of every export.
+void reset_body_material_scan();
 // The face entry of solid_he_id_table with that he_id: 1 with the face's and
 // its solid's GCO ids, 0 when none.
 int find_face_by_he_id(gco_block* block, int he_id, int* face_id, int* solid_id);

@@ -44,6 +44,7 @@ protected:
         ps_output_state().xt_output = 1;
         ps_attribute_defs() = PsAttributeDefs{};
         saved_ = run_options;
+        reset_body_material_scan();
     }
     void TearDown() override {
         run_options = saved_;
@@ -149,6 +150,25 @@ TEST_F(BodyMaterials, NothingIsAttachedWithoutAMaterialEntity) {
     EXPECT_EQ(addBodyMaterial(&block_, part_), 0);
     EXPECT_NE(written().find("No Materials, so skip addBodyMaterial"), std::string::npos);
     for (const auto& f : face_materials()) EXPECT_EQ(f.second, nullptr);
+}
+
+// The scan for a material entity is kept between the parts of one export:
+// a material appended after a part found none is still seen by the next.
+TEST_F(BodyMaterials, AMaterialAppendedAfterAPartFoundNoneIsSeenByTheNextPart) {
+    KW_IN_OWN_PROCESS({
+        const TestSolid cube = append_test_cube(&block_, 10.0);
+        table_of(cube);
+        ASSERT_EQ(put_brep_xt(&block_, cube.solid, part_, 1), 0) << written();
+        EXPECT_EQ(addBodyMaterial(&block_, part_), 0);
+        EXPECT_EQ(count_of(written(), "No Materials, so skip addBodyMaterial"), 1u);
+        const double grey[3] = {0.5, 0.5, 0.5};
+        const int32_t solid_material = full_material("GREY", grey);
+        ASSERT_EQ(attach_int_attribute(block_.gco_data, cube.solid, 60010, "MATERIAL", solid_material), 0);
+        EXPECT_EQ(addBodyMaterial(&block_, part_), 0);
+        const std::string log = written();
+        EXPECT_EQ(count_of(log, "No Materials, so skip addBodyMaterial"), 1u) << log;
+        EXPECT_EQ(count_of(log, "Adding Body Material id"), 6u) << log;
+    });
 }
 
 TEST_F(BodyMaterials, SoundBodyChecksOkay) {
