@@ -14,6 +14,7 @@
 #include "jt/pmi_views.h"
 #include "jt/pmi_writers.h"
 #include "jt/reference_paths.h"
+#include "math/single_precision.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_pmi.h"
 
@@ -31,8 +32,6 @@ constexpr int kSectionMemberFlag = 10;
 // Names of the current call's records, made unique on the first request.
 std::vector<std::string> unique_names;
 bool unique_names_made = false;
-
-double single(double v) { return static_cast<double>(static_cast<float>(v)); }
 
 const gco_data* live(const gco_block* block, int id) {
     if (!block || !block->gco_data || id < 0 || id >= block->num_ents) return nullptr;
@@ -212,10 +211,10 @@ int put_model_views(JtkUnitHierarchy* part, gco_block* block) {
         log_debug("Capture name [%s]\n", c->name.c_str());
         auto* mv = static_cast<JtkPMIModelView*>(JtkEntityFactory::createPMI(JtkPMI_MODEL_VIEW, part));
         double eye[4], position[3], target[3];
-        for (int k = 0; k < 4; ++k) eye[k] = single(c->eye_direction[k]);
+        for (int k = 0; k < 4; ++k) eye[k] = round_to_single(c->eye_direction[k]);
         for (int k = 0; k < 3; ++k) {
-            position[k] = single(c->eye_position[k]);
-            target[k] = single(c->target_point[k]);
+            position[k] = round_to_single(c->eye_position[k]);
+            target[k] = round_to_single(c->target_point[k]);
         }
         mv->setEyeDirection(eye);
         mv->setEyePosition(position);

@@ -22,6 +22,7 @@
 #include "jt/pmi_entities.h"
 #include "jt/pmi_filter.h"
 #include "jt/wireframe_parts.h"
+#include "math/single_precision.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_pmi.h"
 
@@ -178,12 +179,6 @@ int put_pmi_entity(JtkUnitHierarchy* node, gco_block* block, int gco_id) {
 
 // --------------------------------------- coordinate systems and reference points ---
 
-namespace {
-
-double single(double v) { return static_cast<double>(static_cast<float>(v)); }
-
-}  // namespace
-
 int put_coordinate_system_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id) {
     gco_data* slot = live_slot(block, gco_id);
     if (!part || !slot || slot->header->entity_type != GCO_ESPACE || !slot->entity) {
@@ -199,9 +194,9 @@ int put_coordinate_system_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_
     cs->setName(JtkString(e->name ? e->name : ""));
     double origin[3], x_axis[3], y_axis[3];
     for (int k = 0; k < 3; ++k) {
-        origin[k] = single(e->offset[k]);
-        x_axis[k] = single(e->mapping[0][k]);
-        y_axis[k] = single(e->mapping[1][k]);
+        origin[k] = round_to_single(e->offset[k]);
+        x_axis[k] = round_to_single(e->mapping[0][k]);
+        y_axis[k] = round_to_single(e->mapping[1][k]);
     }
     cs->setCoordinateFrame(origin, x_axis, y_axis, 0);
     return pmi_id_counter;
