@@ -17,6 +17,7 @@
 #include "geometry/entity_deletion.h"
 #include "facet/degenerate_surfaces.h"
 #include "repair/face_boundary_measure.h"
+#include "repair/face_checks.h"
 #include "repair/face_loop_checks.h"
 #include "repair/solid_tolerances.h"
 
@@ -219,7 +220,15 @@ void analysis::face(int32_t f) {
         if (edge != nullptr && edge->faceid[0] == f) edge_gaps(f, e, edge);
     }
     std::vector<double> v;
-    // 2. Angles.
+    // 2. Angles: a row with another count than the face has entries (left
+    // from before its loops changed) is computed again and stored back.
+    int angle_row = -1, stored = 0;
+    if (find_attribute_by_key(slots(), f, kFaceEdgeAnglesAttr, &angle_row) == 0 &&
+        get_attribute_value_count(slots(), f, angle_row, &stored) == 0 && stored != uses) {
+        std::vector<double> angles(static_cast<size_t>(uses > 0 ? uses : 1), kNoCornerAngle);
+        face_edge_angle_values(block_, f, w_, angles.data());
+        set_attribute_doubles(slots(), f, angle_row, uses, angles.data());
+    }
     read_result r = read(f, kFaceEdgeAnglesAttr, uses, v);
     if (r == read_result::failed || (r == read_result::ok && static_cast<int32_t>(v.size()) != uses)) {
         log_info("#AMSG01 Face %d edge angle values - ERROR\n", f);

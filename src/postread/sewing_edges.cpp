@@ -28,9 +28,9 @@
 #include "geometry/uv_curve_inversion.h"
 #include "geometry/vertex_repair.h"
 #include "math/vector_math.h"
-#include "postread/sewing_placeholders.h"
 #include "postread/sewing_support.h"
 #include "postread/solid_sewing.h"
+#include "repair/constraints/srev_axis_solvers.h"
 #include "repair/fixups/curve_bspline_fit.h"
 
 namespace {
@@ -498,8 +498,8 @@ int make_merged_curve(gco_block* block, int32_t p, int32_t q, double tol, void**
         const int32_t srev = s1 == GCO_SREVOLUTION ? S1 : (s2 == GCO_SREVOLUTION ? S2 : -1);
         gco_conic* conic = nullptr;
         if (plane > 0 && srev > 0 &&
-            srev_plane_conic(static_cast<const gco_srevolution*>(block->gco_data[srev].entity),
-                             static_cast<const gco_plane*>(block->gco_data[plane].entity), &conic) == 0 &&
+            srev_plane_section(static_cast<const gco_srevolution*>(block->gco_data[srev].entity),
+                               static_cast<const gco_plane*>(block->gco_data[plane].entity), &conic) == 0 &&
             conic) {
             *curve = conic;
             *type = GCO_CONIC;

@@ -19,9 +19,9 @@
 #include "geometry/topology_lists.h"
 #include "geometry/vertex_repair.h"
 #include "math/vector_math.h"
-#include "postread/sewing_placeholders.h"
 #include "postread/sewing_support.h"
 #include "primitives/short_edges_thin_faces.h"
+#include "repair/face_checks.h"
 #include "repair/small_features/small_edges.h"
 
 bool sew_debug = false;
@@ -208,7 +208,7 @@ int sew_solids(gco_block* block, std::vector<int32_t>& bodies, int32_t* count, d
         for (int32_t p = 0; p < K && p < static_cast<int32_t>(faces.size()); ++p) {
             const int32_t f = faces[p];
             double width = 0.0;
-            if (measure_face_width(block->gco_data, f, -1, tol, &width) == 0 && width < 1.05 * tol &&
+            if (face_sliver_width(block, f, -1, tol, &width) == 0 && width < 1.05 * tol &&
                 fix_sliver_face(block, body, f, tol) == 0) {
                 faces = solid_face_ids(sew_solid(block, body));
                 if (static_cast<int32_t>(faces.size()) < K) {

@@ -1,6 +1,7 @@
 // The program's own sewing of B-rep and open solids, without the solid
 // modelling kernel: the faces of the given solids are rebuilt into bodies.
-// Small and sliver faces go first; then the end vertices of the free edges
+// Small and sliver faces (narrower than 1.05 tolerances across,
+// face_sliver_width) go first; then the end vertices of the free edges
 // (edges of one face) that lie within the tolerance of each other are merged
 // on a vertex grid, free edges are split where a sewing vertex lies on them,
 // free edges that run between the same vertices and coincide are merged into
@@ -141,8 +142,13 @@ int curve_max_deviation(const std::vector<double>& samples, gco_block* block, in
 void choose_merged_curve(gco_block* block, int32_t p, int32_t q, int32_t dir_p, int32_t dir_q);
 
 // A new curve for the merged edge p (q the edge merged into it) fitted to the
-// surfaces of its two faces; *type its GCO type. 0 (the result is then never
-// null), -1 when not even a copy of p's curve can be made.
+// surfaces of its two faces: for two strings, p's string with its ends put on
+// both surfaces; for two conics between a plane and a surface of revolution
+// that is a cylinder or a cone, the plane's exact section of it (a circle or
+// an ellipse over a full turn, srev_plane_section); otherwise a cubic
+// B-spline on both surfaces, or a copy of p's curve when the fit fails; *type
+// its GCO type. 0 (the result is then never null), -1 when not even a copy of
+// p's curve can be made.
 int make_merged_curve(gco_block* block, int32_t p, int32_t q, double tol, void** curve, int32_t* type);
 
 // A copy of a conic, string, pcurve or comp_crv object; null with GCO error 1

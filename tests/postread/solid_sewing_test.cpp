@@ -1,20 +1,25 @@
 // The program's own sewing: open boxes and lids, vertex matching on and off
 // the grid, edge splitting, coinciding edge groups, vertex fans and edge
-// joining, and damaged topology.
+// joining, sliver faces, merged edges between a plane and a surface of
+// revolution, and damaged topology.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
+#include "geometry/conic_eval.h"
 #include "geometry/curve_dispatch.h"
 #include "gco/objects/topology.h"
 #include "postread/sewing_support.h"
 #include "postread/solid_sewing.h"
+#include "support/constraint_test_surfaces.h"
+#include "support/polyhedron_test_solids.h"
 #include "support/postread_test_support.h"
 #include "support/sew_test_faces.h"
 
@@ -505,6 +510,121 @@ TEST_F(SewingTest, PcurveEdgesOfDifferentDegreesAreNotJoined) {
     ASSERT_EQ(join_edges_at_vertices(blk(), {v}, kSewTol), 0);
     EXPECT_EQ(face(fa)->nedges[0], 5);
 }
+
+// ---- Sliver faces --------------------------------------------------------------------------
+
+// The unit cube with its edge 0-1 doubled by a second edge bulging `bulge`
+// out in its middle: the two-edge face between them (the last face) runs
+// along the cube's edge and back along the second.
+TestSolid cube_with_doubled_edge(gco_block* block, double bulge) {
+    std::vector<PolyEdge> edges = unit_cube_edges();
+    edges.push_back({1, 0, {{0.5, -bulge, 0.0}}});
+    std::vector<std::vector<int>> loops;
+    for (const std::vector<int>& corners : unit_cube_face_corners())
+        loops.push_back(poly_loop(
+            edges, corners, corners == std::vector<int>{0, 1, 5, 4} ? std::vector<int>{0} : std::vector<int>{12}));
+    loops.push_back({1, 13});
+    return append_test_polyhedron(block, unit_cube_corners(), edges, loops);
+}
+
+struct SliverCase {
+    double bulge;   // the width of the two-edge face
+    bool deleted;   // expected: a width below 1.05 tol is a sliver
+};
+
+class SliverFaceTable : public SewingTest, public ::testing::WithParamInterface<SliverCase> {};
+
+TEST_P(SliverFaceTable, ASliverFaceIsDeletedBeforeTheSewing) {
+    const SliverCase c = GetParam();
+    constexpr double tol = 0.01;
+    run_options.info = 1;
+    const TestSolid cube = cube_with_doubled_edge(blk(), c.bulge);
+    const int32_t thin = cube.faces[6];
+    ASSERT_EQ(face(thin)->nedges[0], 2);
+    std::vector<int32_t> bodies{cube.solid};
+    int32_t count = 1;
+    ASSERT_EQ(sew(bodies, &count, tol), 0);
+    const std::string deleted = "Sliver face id " + std::to_string(thin) + " width ";
+    const std::string from = " deleted from body " + std::to_string(cube.solid) + " for sew process\n";
+    const std::string log = written();
+    const size_t at = log.find(deleted);
+    EXPECT_EQ(at != std::string::npos, c.deleted) << log;
+    if (c.deleted && at != std::string::npos) {
+        EXPECT_NEAR(std::atof(log.c_str() + at + deleted.size()), c.bulge, 0.1 * c.bulge);
+        EXPECT_NE(log.find(from, at), std::string::npos) << log;
+    }
+    EXPECT_EQ(face(thin) != nullptr, !c.deleted);
+    // The sewn body holds the cube's six sides, and the thin face only when it stays.
+    ASSERT_EQ(count, 1);
+    int32_t faces = 0;
+    for (int32_t k = 0; k < solid(bodies[0])->nshells; ++k) faces += solid(bodies[0])->nfaces[k];
+    EXPECT_EQ(faces, c.deleted ? 6 : 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SliverFaceTable,
+                         ::testing::Values(SliverCase{0.002, true}, SliverCase{0.05, false}));
+
+// ---- Merged edges between a plane and a surface of revolution ------------------------------
+
+// A plane face and a face on a surface of revolution about the z axis whose
+// generator runs from (r0, 0, 0) to (r1, 0, 10), with one free edge each on
+// conics near their section (a plane through (0, 0, 5) tilted about y by
+// `tilt` from z = 5): the merged edge's curve.
+struct PlaneSrevCase {
+    double r0, r1;   // the generator's radii at z = 0 and z = 10
+    double tilt;     // radians
+    char kind;       // expected conic: 'a' circle, 'e' ellipse
+};
+
+class PlaneSrevMergeTable : public SewingTest, public ::testing::WithParamInterface<PlaneSrevCase> {};
+
+TEST_P(PlaneSrevMergeTable, TheMergedEdgeIsThePlanesExactSection) {
+    const PlaneSrevCase c = GetParam();
+    constexpr double kTurn = 6.283185307179586;
+    b.add(GCO_POINT, create_point(0));
+    const CPoint u{std::cos(c.tilt), 0.0, -std::sin(c.tilt)}, v{0.0, 1.0, 0.0};
+    const int32_t plane = b.add(GCO_PLANE, make_test_plane({0, 0, 5}, u, v));
+    const int32_t srev =
+        b.add(GCO_SREVOLUTION, make_line_srev({0, 0, 0}, {0, 0, 10}, {c.r0, 0, 0}, {c.r1, 0, 10}, 0, kTurn));
+    const double r5 = 0.5 * (c.r0 + c.r1);
+    // The edges' own curves: half turns of circles 0.02 off the section.
+    const int32_t cp = b.add(GCO_CONIC, make_test_arc({0, 0, 5.02}, {1, 0, 0}, {0, 1, 0}, r5 + 0.02, 0, kTurn / 2));
+    const int32_t cq = b.add(GCO_CONIC, make_test_arc({0, 0, 4.98}, {1, 0, 0}, {0, 1, 0}, r5 - 0.02, 0, kTurn / 2));
+    const double p0[3] = {r5, 0, 5}, p1[3] = {-r5, 0, 5};
+    const int32_t v0 = b.add(GCO_VERTEX, create_vertex(2300, p0, 0, 0, nullptr));
+    const int32_t v1 = b.add(GCO_VERTEX, create_vertex(2300, p1, 0, 0, nullptr));
+    const int32_t fp = b.add(GCO_FACE, create_face(2100, 0, plane, 1, 1, 1));
+    const int32_t fq = b.add(GCO_FACE, create_face(2100, 0, srev, 1, 1, 1));
+    const int32_t ends[2] = {v0, v1};
+    const int32_t ep = b.add(GCO_EDGE, create_edge(2200, cp, 1, &fp, ends));
+    const int32_t eq = b.add(GCO_EDGE, create_edge(2200, cq, 1, &fq, ends));
+    face(fp)->edgeptr[0] = ep;
+    face(fq)->edgeptr[0] = eq;
+
+    void* curve = nullptr;
+    int32_t type = 0;
+    ASSERT_EQ(make_merged_curve(blk(), ep, eq, kSewTol, &curve, &type), 0);
+    ASSERT_NE(curve, nullptr);
+    b.add(type, curve);   // the block frees it
+    ASSERT_EQ(type, GCO_CONIC);
+    auto* conic = static_cast<gco_conic*>(curve);
+    EXPECT_EQ(conic->type, c.kind);
+    // Every point of it lies in the plane and on the surface.
+    const double n[3] = {std::sin(c.tilt), 0.0, std::cos(c.tilt)};
+    for (int i = 0; i < 12; ++i) {
+        const double t[1] = {conic->start_angle + (conic->end_angle - conic->start_angle) * i / 12};
+        double X[3];
+        ASSERT_EQ(eval_conic(conic, 1, t, 0, X), 0);
+        EXPECT_NEAR(n[0] * X[0] + n[2] * (X[2] - 5.0), 0.0, 1e-9) << i;
+        EXPECT_NEAR(std::hypot(X[0], X[1]), c.r0 + (c.r1 - c.r0) * X[2] / 10.0, 1e-9) << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PlaneSrevMergeTable,
+                         ::testing::Values(PlaneSrevCase{2.0, 2.0, 0.0, 'a'},    // cylinder, square cut: circle
+                                           PlaneSrevCase{2.0, 2.0, 0.5, 'e'},    // cylinder, tilted: ellipse
+                                           PlaneSrevCase{3.0, 1.0, 0.0, 'a'},    // cone, square cut: circle
+                                           PlaneSrevCase{3.0, 1.0, 0.3, 'e'}));  // cone, tilted: ellipse
 
 // ---- Damaged topology ----------------------------------------------------------------------
 
