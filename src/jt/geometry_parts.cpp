@@ -189,8 +189,8 @@ int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int f
     auto wanted = [&](gco_data* slot) {
         return slot && in_model(slot) && slot->header->usage == 'n' && admitted(slot, filter);
     };
-    // Other entities read into drawing or view space have no JT output yet:
-    // name them, so that none is left out of the file unsaid.
+    // The JT output holds model-space entities only; the others read into
+    // drawing or view space are named, so that none is left out unsaid.
     int outside_model = 0;
     for (int id = 0; id < block->num_ents; id++) {
         const gco_data* slot = live_slot(block, id);
@@ -200,9 +200,11 @@ int build_root_geometry(PartBuilder* builder, gco_block* block, int mtime, int f
         outside_model++;
     }
     if (outside_model > 0) {
-        log_warn("%d entities in drawing or view space not written: their JT output is not built yet\n",
+        log_warn("%d entities in drawing or view space not written: the JT output holds model-space entities "
+                 "only\n",
                  outside_model);
-        screen_warn("WARNING : %d entities in drawing or view space not written: their JT output is not built yet\n",
+        screen_warn("WARNING : %d entities in drawing or view space not written: the JT output holds model-space "
+                    "entities only\n",
                     outside_model);
     }
     std::vector<char> visited;

@@ -188,15 +188,26 @@ int ensure_face_uv_curves(gco_block* block, int face_id) {
     for (int i = 0; !needed && i < total; i++)
         if (!face->curvelist[i]) needed = true;
     if (!needed) return 1;
+    // A failed generation marks the face slot dead (kFailedFace). Each try
+    // starts from the slot as it was, so that only its own failures count,
+    // and a face given up keeps its slot: it stays a face of the model, and
+    // a later write of it tries again with these warnings.
+    const int32_t he_id = block->gco_data[face_id].he_id;
     const double scale = run_unit_scale() > 0 ? run_unit_scale() : 1.0;
-    if (generate_face_topology(block->gco_data, face_id, 1e-6 / scale, 0) == 0) return 1;
+    auto generated = [&](double tolerance_mm, int report) {
+        block->gco_data[face_id].he_id = he_id;
+        const bool made = generate_face_topology(block->gco_data, face_id, tolerance_mm / scale, report) == 0;
+        if (!made) block->gco_data[face_id].he_id = he_id;
+        return made;
+    };
+    if (generated(1e-6, 0)) return 1;
     log_warn("failed to generate face %d curves tol 1e-6 mm \n", face_id);
-    if (generate_face_topology(block->gco_data, face_id, 1e-4 / scale, 0) == 0) {
+    if (generated(1e-4, 0)) {
         log_info("successfully generated face %d curves tol 1e-4 mm\n", face_id);
         return 1;
     }
     log_warn("failed to generate face %d curves tol 1e-4 mm \n", face_id);
-    if (generate_face_topology(block->gco_data, face_id, 1e-2 / scale, 1) == 0) {
+    if (generated(1e-2, 1)) {
         log_info("successfully generated face %d curves tol 1e-2 mm\n", face_id);
         return 1;
     }

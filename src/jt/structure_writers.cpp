@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/file_utils.h"
 #include "base/message_log.h"
 #include "base/progress_file.h"
 #include "base/run_options.h"
@@ -28,12 +29,14 @@
 #include "repair/solid_validation.h"
 #include "geometry/face_topology.h"
 #include "geometry/solid_face_deletion.h"
+#include "jt/export_helpers.h"
 #include "jt/jt_export.h"
 #include "jt/jt_exporter_setup.h"
 #include "jt/name_sanitizer.h"
 #include "jt/part_builder.h"
 #include "jt/tree_walk_nodes.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "platform/os/system_info.h"
 
 namespace {
 
@@ -89,13 +92,99 @@ int read_sub_assembly_nodes(JtkHierarchy* node) {
     return 0;
 }
 
+// ---- The per-part process ----
+
+PartProcessContext& PartProcessContext::instance() {
+    static PartProcessContext context;
+    return context;
+}
+
+void PartProcessContext::add_extra_argument(const std::string& argument) {
+    if (std::find(extra_arguments_.begin(), extra_arguments_.end(), argument) == extra_arguments_.end())
+        extra_arguments_.push_back(argument);
+}
+
+void PartProcessContext::prepare(const char* part_name) {
+    jt_output_path_.clear();
+    if (!part_name || !*part_name || output_directory_.empty() || sub_directory_.empty()) return;
+    // The name becomes a file name in the output directory: one that holds
+    // a separator or names a directory itself would lead the process's file
+    // elsewhere.
+    const std::string name = part_name;
+    if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+        log_info("export_node - part name [%s] cannot name a JT file of its own\n", part_name);
+        return;
+    }
+    part_name_ = name;
+    const std::string stem = per_part_directory_ ? output_directory_ + "/" + sub_directory_ + "/" + part_name_
+                                                 : output_directory_ + "/" + part_name_;
+    jt_output_path_ = stem + ".jt";
+    if (run_options.debug) {
+        log_path_ = stem + ".log";
+    } else if (log_path_.empty()) {
+        if (char* temp = make_temp_file_name("KW_JT_EXPORT_PART", "log")) {
+            log_path_ = temp;
+            std::free(temp);
+        }
+    }
+}
+
+PartProcessContext::Outcome PartProcessContext::run() {
+    if (jt_output_path_.empty() || log_path_.empty() || sub_directory_.empty()) return not_run;
+    std::vector<const char*> argv = {program_.c_str(), gco_file_.c_str(), "-o", jt_output_path_.c_str(),
+                                     "progress_file", log_path_.c_str(), "export_part", part_name_.c_str(),
+                                     "part_root", "noscreenprint"};
+    for (const std::string& extra : extra_arguments_) argv.push_back(extra.c_str());
+    if (!file_exists(gco_file_.c_str())) {
+        log_debug("GCO file [%s] not found !\n", gco_file_.c_str());
+        screen_print("GCO file [%s] not found !\n", gco_file_.c_str());
+        return not_run;
+    }
+    if (!file_exists(program_.c_str())) {
+        log_debug("Exe file [%s] not found !\n", program_.c_str());
+        screen_print("Exe file [%s] not found !\n", program_.c_str());
+        return not_run;
+    }
+    log_debug("Start sub-process [%s] -->\n", program_.c_str());
+    for (const char* argument : argv) log_debug("\t ARGS : [%s]\n", argument);
+    log_debug("\t ARGS : [%s]\n", "NULL");
+    argv.push_back(nullptr);
+    if (run_process_wait(argv.data()) != 0) {
+        log_error("End sub-process - with errors... \n");
+        ++error_counter;
+        if (write_status >= 0) ++write_status;
+        return failed;
+    }
+    log_debug("End sub-process - sucessful... \n");
+    return succeeded;
+}
+
+std::string part_process_program() {
+    std::string bin;
+    if (const char* inst = std::getenv("KW_INST")) {
+        bin = std::string(inst) + "/bin";
+    } else {
+        const std::string install = program_install_directory();
+        if (install.empty()) return "";
+        bin = install == "/" ? "/bin" : install + "/bin";
+    }
+    return bin + "/qel_jt.cmd";
+}
+
 void export_node(JtkCADExporter* exporter, JtkConfig*, JtkHierarchy* node, const char* node_name) {
     if (!exporter || !node) return;
     if (run_options.export_parts) {
-        // No stage of the translator supplies a per-part process (program,
-        // GCO file, directories), so the node is written here instead of
-        // being dropped.
-        log_info("export_node - no per-part process for node [%s], exported by this run\n",
+        PartProcessContext& context = PartProcessContext::instance();
+        context.prepare(node_name);
+        const PartProcessContext::Outcome outcome = context.run();
+        if (outcome != PartProcessContext::not_run) {
+            std::fflush(stdout);
+            if (FILE* progress = get_progress_stream()) std::fflush(progress);
+            return;
+        }
+        // Without its process the node would be missing from the output:
+        // it is written by this run instead.
+        log_info("export_node - no per-part process ran for node [%s], exported by this run\n",
                  node_name ? node_name : "NULL");
     }
     export_node_counting_failure(exporter, node);
@@ -117,6 +206,17 @@ int export_node_file(JtkHierarchy* node, const char* output_directory, const cha
         path = directory.empty() ? base : directory + "/" + base;
     else
         return 0;
+    if (run_options.export_parts) {
+        // The per-part process writes the node where this export would
+        // have: the structure decides as found here, before the monolithic
+        // selection of the node's own export.
+        PartProcessContext& context = PartProcessContext::instance();
+        context.set_output_directory(directory.empty() ? "." : directory);
+        context.set_sub_directory(base);
+        context.set_per_part_directory(structure == JtkPER_PART && !run_options.plmxml_only &&
+                                       !run_options.write_stepbom);
+        if (context.program().empty()) context.set_program(part_process_program());
+    }
     log_debug("JT Export Path [%s]\n", path.c_str());
     exporter->setOutputPath(JtkString(path.c_str()));
     if (run_options.libra) exporter->selectOption(kOptionLibra);

@@ -95,9 +95,10 @@ TEST(DraftAnnotationTranslation, SummaryCountsTheAnnotations) {
     EXPECT_EQ(annotation_occurrences(log, "type 98"), 1u) << log;
     EXPECT_EQ(annotation_occurrences(log, "dimension catia id"), 2u) << log;
     EXPECT_EQ(annotation_occurrences(log, "draw text catia id"), 1u) << log;
-    // What was read into drawing space has no JT output yet: the console says so.
+    // What was read into drawing space is not in the JT output: the console says so.
     const std::string console = run.output + run.errors;
-    EXPECT_NE(console.find("entities in drawing or view space not written: their JT output is not built yet"),
+    EXPECT_NE(console.find("entities in drawing or view space not written: the JT output holds model-space "
+                           "entities only"),
               std::string::npos)
         << console;
 }
@@ -194,11 +195,12 @@ TEST(DraftAnnotationTranslation, SymbolAndDittoContentsReachThePart) {
     // All of it lies in view space (the entity loop places a symbol's and a
     // ditto's contents on the view of their background plane, plane 0
     // included). The two arrows and the text are annotations: they reach the
-    // part as PMI. The three lines are view-space geometry, whose JT output
-    // is not built yet: the part says so and holds the model's point as its
-    // only shape.
+    // part as PMI. The three lines are view-space geometry, which the JT
+    // output does not hold: the part says so and holds the model's point as
+    // its only shape.
     const std::string console = run.output + run.errors;
-    EXPECT_NE(console.find("3 entities in drawing or view space not written: their JT output is not built yet"),
+    EXPECT_NE(console.find("3 entities in drawing or view space not written: the JT output holds model-space "
+                           "entities only"),
               std::string::npos)
         << console;
     jtread::File file;

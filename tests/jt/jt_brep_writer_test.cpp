@@ -382,6 +382,33 @@ TEST_F(JtBrepWriter, FaceWhoseUvCurveLeavesItsSurfaceIsOmitted) {
     EXPECT_EQ(region->getShell(0)->numFaces(), 5);
 }
 
+// A face whose edge (u, v) curve cannot be made again (the edge's 3D curve
+// names a vertex) is omitted with the warnings of each try; the face stays a
+// face of the block with its own he_id, so that writing it again gives the
+// same warnings, never "not a face of the model".
+TEST_F(JtBrepWriter, FaceWhoseUvCurvesCannotBeMadeStaysAFaceOfTheBlock) {
+    const TestSolid cube = append_test_cube(&block_, 1.0);
+    const int face = cube.faces[0];
+    gco_face* f = static_cast<gco_face*>(block_.gco_data[face].entity);
+    ASSERT_GT(f->edgeptr[0], 0);
+    static_cast<gco_edge*>(block_.gco_data[f->edgeptr[0]].entity)->curvid = cube.vertices[0];
+    if (f->curvelist && f->curvelist[0]) free_pcurve(&f->curvelist[0]);
+    const int32_t he_id = block_.gco_data[face].he_id;
+    ASSERT_GE(he_id, 0);
+    const std::string omitted = "Unable to make 2D curves omit face " + std::to_string(face) + "\n";
+    for (int write = 1; write <= 2; write++) {
+        SCOPED_TRACE(write);
+        EXPECT_EQ(WR_Face_to_JT(&block_, face, 1), nullptr);
+        EXPECT_EQ(block_.gco_data[face].he_id, he_id);
+        const std::string log = written();
+        EXPECT_EQ(count_of(log, omitted), static_cast<size_t>(write)) << log;
+        EXPECT_EQ(count_of(log, "failed to generate face " + std::to_string(face) + " curves tol 1e-2 mm"),
+                  static_cast<size_t>(write))
+            << log;
+        EXPECT_EQ(log.find("not a face of the model"), std::string::npos) << log;
+    }
+}
+
 // ------------------------------------------------------------ closure check ---
 
 TEST_F(JtBrepWriter, ClosureGapOfExactlyTheToleranceIsAcceptedAndJustAboveIsReported) {

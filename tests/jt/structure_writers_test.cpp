@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/containers/block_list.h"
+#include "base/file_utils.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "gco/attribute_list.h"
@@ -135,16 +136,25 @@ TEST_F(StructureWritersTest, NodeFileExportPathFollowsTheStructure) {
     EXPECT_EQ(error_counter, 0);
 }
 
-TEST_F(StructureWritersTest, UnderExportPartsTheNodeIsStillExported) {
+// Under export_parts a node whose per-part process cannot run (no GCO file
+// for it) is not lost: the screen says why and this run writes it.
+TEST_F(StructureWritersTest, UnderExportPartsANodeWithoutItsProcessIsExportedByThisRun) {
+    PartProcessContext::instance().clear();
     run_options.export_parts = 1;
     JtkAssembly* node = JtkEntityFactory::createAssembly("SUB");
     node->addChild(part("LEAF"));
     JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
     exporter->selectOption(JtkFULL_SHATTER);
+    testing::internal::CaptureStdout();
     export_node_file(node, dir_.c_str(), "asm", JtkEntityFactory::createConfig(), exporter, "SUB");
+    const std::string screen = testing::internal::GetCapturedStdout();
+    PartProcessContext::instance().clear();
     EXPECT_EQ(exporter->writtenFiles().size(), 1u);
-    EXPECT_NE(written().find("export_node - no per-part process for node [SUB], exported by this run"),
-              std::string::npos);
+    EXPECT_NE(screen.find("GCO file [] not found !"), std::string::npos) << screen;
+    EXPECT_NE(written().find("export_node - no per-part process ran for node [SUB], exported by this run"),
+              std::string::npos)
+        << written();
+    EXPECT_EQ(error_counter, 0);
 }
 
 TEST_F(StructureWritersTest, AFailedNodeExportIsAnError) {
@@ -320,6 +330,111 @@ TEST_F(ReferencedGcoFilesTest, MissingFilesAndFailingConvertersAreReportedAndThe
     EXPECT_NE(errors.find("ERROR : qel_jt executable (" + path("nowhere") + "/bin/qel_jt.cmd) not found"),
               std::string::npos)
         << errors;
+}
+
+// The per-part process of export_parts: the converter of the install
+// translates the GCO file of the context into the JT file of the node,
+// which this run then does not write itself.
+class PartProcessTest : public ReferencedGcoFilesTest {
+protected:
+    void SetUp() override {
+        ReferencedGcoFilesTest::SetUp();
+        PartProcessContext::instance().clear();
+        run_options.export_parts = 1;
+    }
+    void TearDown() override {
+        PartProcessContext::instance().clear();
+        ReferencedGcoFilesTest::TearDown();
+    }
+    // Exports the sub-assembly SUB under the structure; the exporter.
+    JtkCADExporter* export_sub(int structure) {
+        JtkAssembly* node = JtkEntityFactory::createAssembly("SUB");
+        node->addChild(part("LEAF"));
+        JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+        exporter->selectOption(structure);
+        export_node_file(node, dir_.c_str(), "asm", JtkEntityFactory::createConfig(), exporter, "SUB");
+        return exporter;
+    }
+};
+
+TEST_F(PartProcessTest, TheNodeIsTranslatedByItsProcessWithTheArgumentsOfThePart) {
+    char* temp_log = make_temp_file_name("KW_JT_EXPORT_PART", "log");
+    ASSERT_NE(temp_log, nullptr);
+    const std::string log = temp_log;
+    std::free(temp_log);
+    struct Case {
+        int structure;
+        int debug;
+        std::string jt, log;
+    };
+    const Case cases[] = {{JtkPER_PART, 0, path("asm/SUB.jt"), log},
+                          {JtkFULL_SHATTER, 0, path("SUB.jt"), log},
+                          {JtkPER_PART, 1, path("asm/SUB.jt"), path("asm/SUB.log")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.structure * 10 + c.debug);
+        std::filesystem::remove(path("args.txt"));
+        PartProcessContext::instance().clear();
+        PartProcessContext::instance().set_gco_file(gco_);
+        run_options.debug = c.debug;
+        JtkCADExporter* exporter = export_sub(c.structure);
+        EXPECT_TRUE(exporter->writtenFiles().empty());
+        EXPECT_EQ(PartProcessContext::instance().program(), path("inst/bin/qel_jt.cmd"));
+        EXPECT_EQ(argument_lines(),
+                  std::vector<std::string>{"[" + gco_ + "][-o][" + c.jt + "][progress_file][" + c.log +
+                                           "][export_part][SUB][part_root][noscreenprint]"});
+    }
+    run_options.debug = 0;
+    // The extra arguments follow, each once.
+    std::filesystem::remove(path("args.txt"));
+    PartProcessContext::instance().add_extra_argument("use_part");
+    PartProcessContext::instance().add_extra_argument("use_part");
+    export_sub(JtkFULL_SHATTER);
+    const std::vector<std::string> lines = argument_lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("[noscreenprint][use_part]"), std::string::npos) << lines[0];
+    EXPECT_EQ(lines[0].find("[use_part][use_part]"), std::string::npos) << lines[0];
+    EXPECT_NE(written().find("Start sub-process [" + path("inst/bin/qel_jt.cmd") + "] -->"), std::string::npos);
+    EXPECT_NE(written().find("End sub-process - sucessful"), std::string::npos);
+    EXPECT_EQ(error_counter, 0);
+    EXPECT_EQ(write_status, 0);
+}
+
+// A node name that would lead the process's JT file out of the output
+// directory starts no process: this run writes the node.
+TEST_F(PartProcessTest, ANameThatLeavesTheDirectoryStartsNoProcess) {
+    PartProcessContext::instance().set_gco_file(gco_);
+    for (const char* name : {"../UP", "a/b", "a\\b", ".."}) {
+        SCOPED_TRACE(name);
+        JtkAssembly* node = JtkEntityFactory::createAssembly("SUB");
+        node->addChild(part("LEAF"));
+        JtkCADExporter* exporter = JtkEntityFactory::createCADExporter();
+        exporter->selectOption(JtkFULL_SHATTER);
+        export_node_file(node, dir_.c_str(), "asm", JtkEntityFactory::createConfig(), exporter, name);
+        EXPECT_EQ(exporter->writtenFiles().size(), 1u);
+        EXPECT_NE(written().find("part name [" + std::string(name) + "] cannot name a JT file of its own"),
+                  std::string::npos)
+            << written();
+    }
+    EXPECT_FALSE(exists(path("args.txt")));
+}
+
+TEST_F(PartProcessTest, AFailedProcessIsAnErrorAndAMissingProgramIsSaid) {
+    PartProcessContext::instance().set_gco_file(gco_);
+    setenv("CONVERTER_STATUS", "3", 1);
+    JtkCADExporter* exporter = export_sub(JtkFULL_SHATTER);
+    EXPECT_TRUE(exporter->writtenFiles().empty());
+    EXPECT_NE(written().find("End sub-process - with errors"), std::string::npos) << written();
+    EXPECT_EQ(error_counter, 1);
+    EXPECT_EQ(write_status, 1);
+    // Without the program nothing starts: the screen says so and this run
+    // writes the node.
+    PartProcessContext::instance().set_program(path("nowhere/qel_jt.cmd"));
+    testing::internal::CaptureStdout();
+    exporter = export_sub(JtkFULL_SHATTER);
+    const std::string screen = testing::internal::GetCapturedStdout();
+    EXPECT_NE(screen.find("Exe file [" + path("nowhere/qel_jt.cmd") + "] not found !"), std::string::npos) << screen;
+    EXPECT_EQ(exporter->writtenFiles().size(), 1u);
+    EXPECT_EQ(error_counter, 1);
 }
 
 TEST_F(ReferencedGcoFilesTest, UniquePartsCheck) {

@@ -4,7 +4,7 @@
 // Sections: helpers (text items, leader blocks); token scan; text kinds;
 // text layout; option bytes; text parameters; extension parameters; frames
 // and dual lines; counts; value text runs; score and separator styles;
-// graphic arcs; neighbours not built yet.
+// graphic arcs.
 #include "catia4/annotations/annotation_layout.h"
 
 #include <cmath>

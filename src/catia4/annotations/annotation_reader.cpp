@@ -25,7 +25,6 @@
 #include "catia4/model/index_records.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/model_state.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"

@@ -15,7 +15,6 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
 #include "catia4/model/xmat.h"
-#include "catia4/read/unread_entities.h"
 
 namespace {
 

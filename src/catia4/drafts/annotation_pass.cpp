@@ -1,8 +1,7 @@
 // The drawing annotation pass and its dispatch (annotation_pass.h).
 //
 // Sections: the decimal separator; read_ann_gco (view data, dispatch,
-// placement and colour); the pass over the workspace; the readers not built
-// yet.
+// placement and colour); the pass over the workspace.
 #include "catia4/drafts/annotation_pass.h"
 
 #include <vector>
@@ -23,7 +22,6 @@
 #include "catia4/model/entity_masks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/read/entity_loop.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
@@ -234,10 +232,6 @@ int read_ann_gco(int32_t model, int32_t jent, int32_t type, int32_t subtype, con
             break;
         default: break;
     }
-    if (r == KW_READER_NOT_BUILT) {
-        if (mode == -1) clear_dra_context();
-        return r;
-    }
     if (r != 0 || block->num_ents <= start) {
         report_entity_error(model, jent, type);
         raise_read_error();
@@ -326,9 +320,8 @@ int read_draw_annotations_gco(int32_t model, int32_t allocated, ReadIdMap gco_id
         }
         if (found == 0 && is_required_bpln(plane, block->gco_data, block->num_ents)) {
             const int32_t rgb = entity_rgb(e.colour);
-            const int ar = read_ann_gco(model, jent, e.type, e.subtype, nullptr, e.lmat, e.layer, e.shown, rgb, plane,
-                                        allocated, gco_ids, block, drawings, mode, 0);
-            if (ar == KW_READER_NOT_BUILT) report_entity_not_read(jent, "dimension2");
+            read_ann_gco(model, jent, e.type, e.subtype, nullptr, e.lmat, e.layer, e.shown, rgb, plane, allocated,
+                         gco_ids, block, drawings, mode, 0);
         } else if (found == KW_DIM_UNKNOWN) {
             log_error("Error: unrecognised dimension type\n");
         } else if (found == KW_DIM_UNSUPPORTED) {

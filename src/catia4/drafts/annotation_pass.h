@@ -26,9 +26,7 @@ int read_decimal_separator(int32_t model, int32_t* code, int32_t* status);
 
 // One annotation into the block from slot block->num_ents on (the count
 // grows by what it made). buffer/cells: the caller's data (mode -1), or null.
-// quiet not 0: no "processed" line. 0, or the failing reader's error
-// (KW_READER_NOT_BUILT for a kind whose reader is not built yet; the entity
-// is then reported as not yet read).
+// quiet not 0: no "processed" line. 0, or the failing reader's error.
 int read_ann_gco(int32_t model, int32_t jent, int32_t type, int32_t subtype, const XmatCell* buffer, int32_t cells,
                  int32_t layer, int32_t shown, int32_t colour, int32_t plane, int32_t count, ReadIdMap gco_ids,
                  gco_block* block, const DrawingList& drawings, int mode, int quiet);

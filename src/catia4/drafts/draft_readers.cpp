@@ -1,8 +1,8 @@
 // Draft reader services of the entity loop (see draft_readers.h).
 //
 // Sections: drafts into drawings and views; the drawing-equivalent view and
-// its merge; background planes of drawing entities; the readers not built
-// yet (draw dittos, draw symbols, drawing annotations).
+// its merge; background planes of drawing entities; annotations, draw
+// dittos and draw symbols.
 #include "catia4/drafts/draft_readers.h"
 
 #include <climits>
@@ -29,7 +29,6 @@
 #include "catia4/model/set_tag_masks.h"
 #include "catia4/model/xmat.h"
 #include "catia4/read/model_reader.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"

@@ -12,7 +12,6 @@
 #include "catia4/elements/polynomial_surfaces.h"
 #include "catia4/model/entity_sets.h"
 #include "catia4/read/project_attributes.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -115,7 +114,6 @@ int dr_cat_ent(int32_t model, int32_t jent, XmatCell* xmat, int32_t cells, int32
     const ElementKind kind = element_kind(type);
     if (kind.gco_type == 0) return -1;
     const int r = convert(model, jent, xmat, cells, type, &slot->entity);
-    if (r == KW_READER_NOT_BUILT) return r;
     if (r < 0) {
         log_error("%s", kind.message);
         // A converter may have stored an object before it failed: the slot

@@ -31,8 +31,7 @@
 // the layer, realm 'm', status and visible 'y', the usage character) and the
 // project attributes. subtype 1 for types 3, 203 and 5 reads the element in
 // plain polynomial form (model number 0 from then on). 0 when converted; -1
-// otherwise (no header made); KW_READER_NOT_BUILT when the converter of the
-// type is not built yet (nothing logged).
+// otherwise (no header made).
 int dr_cat_ent(int32_t model, int32_t jent, XmatCell* xmat, int32_t cells, int32_t type, int32_t subtype,
                int32_t layer, int usage, gco_data* slot);
 

@@ -411,7 +411,9 @@ using xmat_detail::SizeMemo;
     } else {
         *lmat = static_cast<int32_t>(std::min<int64_t>(size, INT32_MAX));
     }
-    if (*lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
+    // A type outside the table keeps its 153 whatever lmat the caller
+    // passed: callers tell "not handled" from "no data" by it.
+    if (handled && *lmat == 0 && *ier != KW_XMAT_NO_SIZE) *ier = KW_XMAT_NO_DATA;
     size_memo.held = *ier == 0 && get_model_damage_count() == damage_before;
     if (size_memo.held) size_memo = SizeMemo{true, model_generation(), run_options.csg_entity, jent, w, type, *lmat};
     return *ier == 0;

@@ -40,7 +40,6 @@
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
 #include "catia4/read/read_context.h"
-#include "catia4/read/unread_entities.h"
 #include "catia4/read/workspace_dittos.h"
 #include "repair/partial_degeneracy.h"
 #include "gco/attribute_list.h"
@@ -54,6 +53,10 @@
 
 // ---- The entity walk and the READ line ----
 
+void log_entity_not_converted(int32_t jent, int32_t type) {
+    log_warn("Warning: catia id %d of type %d is of a kind that is not converted - it is not read\n", jent, type);
+}
+
 namespace {
 
 // Statuses of entity_info that say the entity's own data is missing or
@@ -64,8 +67,10 @@ bool is_entity_data_fault(int status) {
 }
 
 // Reports an entity the walks pass over, once per loaded model however many
-// passes walk it, and raises the read error.
-void report_skipped_entity(int32_t jent, int status) {
+// passes walk it, and raises the read error. An entity of a type whose data
+// the extraction does not handle is sound but not converted; any other
+// status is damage of the entity's data.
+void report_skipped_entity(int32_t jent, int32_t type, int status) {
     static std::vector<int32_t> reported;
     static uint64_t generation = 0;
     if (generation != model_generation()) {
@@ -75,6 +80,10 @@ void report_skipped_entity(int32_t jent, int status) {
     raise_read_error();
     if (std::find(reported.begin(), reported.end(), jent) != reported.end()) return;
     reported.push_back(jent);
+    if (status == KW_XMAT_TYPE_NOT_HANDLED) {
+        log_entity_not_converted(jent, type);
+        return;
+    }
     report_model_damage(KW_DATA_BLOCK, (static_cast<int64_t>(jent) - 1) * 8,
                         "entity %d has no readable data (status %d) - it is not read", jent, status);
 }
@@ -118,8 +127,8 @@ int next_entity(int32_t model, int32_t* jent, EntityRecord* record, EntityWalk* 
         // An entity whose own data cannot be found or sized is passed over
         // with a read error: the walk itself is sound, and stopping it would
         // lose every entity after this one.
-        if (!is_entity_data_fault(r)) return r;
-        report_skipped_entity(next, r);
+        if (!is_entity_data_fault(r) && r != KW_XMAT_TYPE_NOT_HANDLED) return r;
+        report_skipped_entity(next, record->type, r);
     }
 }
 
@@ -248,55 +257,51 @@ void read_structure_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         r = RD_dsymbol_CATIA(w.model, e.jent, e.layer, e.shown, entity_rgb(e.colour), w.block, w.gco_ids, plane,
                              *w.drawings);
     }
-    if (r == KW_READER_NOT_BUILT) {
-        report_entity_not_read(e.jent, name);
-    } else {
-        if (r < 0) {
-            log_error("Error: in %s processing %d\n", name, r);
-            raise_read_error();
-        }
-        // Contents of draw dittos and symbols belong to a drawing, or are
-        // placed in their view by the background plane's transform (texts,
-        // dimension2s and cross-hatches, and a symbol's dimensions, are
-        // placed by their own readers).
-        if (e.type != 28) {
-            const bool in_drawing = find_drawing_by_bpln(w.block->gco_data, w.block->num_ents, plane);
-            double values[12] = {};
-            const bool placed = !in_drawing && get_bpln_transform(w.model, plane, values) == 0;
-            if (placed && w.debug >= 4) {
-                log_debug("Debug: %s in VIEW bpln %d\n", name, plane);
-                for (int row = 0; row < 4; ++row) {
-                    log_debug("Debug: transform [%f,%f,%f]\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
-                }
-            }
-            const gco_transform transform = transform_from_values(values);
-            for (int32_t id = first; id < w.block->num_ents; ++id) {
-                entity_header* h = w.block->gco_data[id].header;
-                if (!h) continue;
-                const int t = h->entity_type;
-                if (placed && t != GCO_DIMENSION2 && t != GCO_TEXT && t != GCO_XHATCH &&
-                    !(e.type == 95 && t == GCO_DIMENSION)) {
-                    gco_data record = w.block->gco_data[id];
-                    transform_entity(&record, &transform);
-                }
-                h->realm = in_drawing ? 'd' : 'v';
-                h->realm_id = plane;
-            }
-            if (placed && w.debug >= 20) {
-                log_debug("Debug: after translation onto drawing\n");
-                for (int32_t id = first; id < w.block->num_ents; ++id) print_gco_data(&w.block->gco_data[id]);
+    if (r < 0) {
+        log_error("Error: in %s processing %d\n", name, r);
+        raise_read_error();
+    }
+    // Contents of draw dittos and symbols belong to a drawing, or are
+    // placed in their view by the background plane's transform (texts,
+    // dimension2s and cross-hatches, and a symbol's dimensions, are
+    // placed by their own readers).
+    if (e.type != 28) {
+        const bool in_drawing = find_drawing_by_bpln(w.block->gco_data, w.block->num_ents, plane);
+        double values[12] = {};
+        const bool placed = !in_drawing && get_bpln_transform(w.model, plane, values) == 0;
+        if (placed && w.debug >= 4) {
+            log_debug("Debug: %s in VIEW bpln %d\n", name, plane);
+            for (int row = 0; row < 4; ++row) {
+                log_debug("Debug: transform [%f,%f,%f]\n", values[3 * row], values[3 * row + 1], values[3 * row + 2]);
             }
         }
-        if (w.block->num_ents > first && (run_options.offditto == 0 || e.type == 95)) {
-            print_entity_processed(w.model, e.jent, e.layer, name, -1);
-            log_read(" ***%s entities from %d to %d\n", name, first, w.block->num_ents - 1);
+        const gco_transform transform = transform_from_values(values);
+        for (int32_t id = first; id < w.block->num_ents; ++id) {
+            entity_header* h = w.block->gco_data[id].header;
+            if (!h) continue;
+            const int t = h->entity_type;
+            if (placed && t != GCO_DIMENSION2 && t != GCO_TEXT && t != GCO_XHATCH &&
+                !(e.type == 95 && t == GCO_DIMENSION)) {
+                gco_data record = w.block->gco_data[id];
+                transform_entity(&record, &transform);
+            }
+            h->realm = in_drawing ? 'd' : 'v';
+            h->realm_id = plane;
         }
+        if (placed && w.debug >= 20) {
+            log_debug("Debug: after translation onto drawing\n");
+            for (int32_t id = first; id < w.block->num_ents; ++id) print_gco_data(&w.block->gco_data[id]);
+        }
+    }
+    if (w.block->num_ents > first && (run_options.offditto == 0 || e.type == 95)) {
+        print_entity_processed(w.model, e.jent, e.layer, name, -1);
+        log_read(" ***%s entities from %d to %d\n", name, first, w.block->num_ents - 1);
     }
     std::copy(layers.begin(), layers.end(), laymask);
 }
 
 // Readers of types 18, 163, 164 and 165 (status 0 when read).
-void read_swept_entity(WalkState& w, const EntityRecord& e, int32_t cells, const char* name) {
+void read_swept_entity(WalkState& w, const EntityRecord& e, int32_t cells) {
     const XmatCell* x = w.xmat->data();
     int32_t status = 0;
     // A pipe makes several slots per segment, a sweep one per section edge
@@ -316,9 +321,7 @@ void read_swept_entity(WalkState& w, const EntityRecord& e, int32_t cells, const
     } else {
         dr_cat_gpr_sweep(w.model, x, cells, e.jent, e.layer, e.colour, w.block, &status);
     }
-    if (status == KW_READER_NOT_BUILT) {
-        report_entity_not_read(e.jent, name);
-    } else if (status == 0 && w.block->num_ents > 0) {
+    if (status == 0 && w.block->num_ents > 0) {
         w.gco_ids[e.jent] = w.block->num_ents - 1;
     } else {
         raise_read_error();
@@ -343,8 +346,9 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     const int32_t ier = dr_cat_data_buffer(0, e.jent, e.lmat, *w.xmat);
     if (w.debug >= 4) log_debug("Debug: after dr_cat_data , ier %d\n", ier);
     if (ier == KW_XMAT_TYPE_NOT_HANDLED) {
-        // The extraction of this kind belongs to its own reader, not built yet.
-        report_entity_not_read(e.jent, name);
+        // A kind whose data the extraction does not give: said, not read.
+        log_entity_not_converted(e.jent, e.type);
+        raise_read_error();
         return;
     }
     if (ier != 0) {
@@ -355,7 +359,7 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
     int32_t cells = e.lmat;
     if (cells <= 0 || cells > static_cast<int32_t>(w.xmat->size())) cells = static_cast<int32_t>(w.xmat->size());
     if (e.type == 18 || e.type == 163 || e.type == 164 || e.type == 165) {
-        read_swept_entity(w, e, cells, name);
+        read_swept_entity(w, e, cells);
         return;
     }
     gco_block* block = w.block;
@@ -375,10 +379,6 @@ void read_generic_entity(WalkState& w, const EntityRecord& e, int32_t plane) {
         return;
     }
     int r = dr_cat_ent(w.model, e.jent, w.xmat->data(), cells, e.type, subtype, e.layer, KW_USAGE_STANDALONE, slot);
-    if (r == KW_READER_NOT_BUILT) {
-        report_entity_not_read(e.jent, name);
-        return;
-    }
     const bool drawing = is_drawing_element(e.type);
     if (r == 0 && drawing) {
         if (w.debug >= 4) log_debug("Debug: at dr_cat_ent \n");
@@ -469,10 +469,6 @@ void dispatch(WalkState& w, const EntityRecord& e, int32_t plane) {
             if (w.debug >= 5) log_debug("Debug: in read_cat_gco SOLID type found\n");
             FaceSlots slots{block, w.drawings};
             const int r = RD_isol_CATIA(w.model, e.jent, slots, w.gco_ids, &block->num_ents);
-            if (r == KW_READER_NOT_BUILT) {
-                report_entity_not_read(e.jent, "solid");
-                return;
-            }
             if (r != 0) {
                 raise_read_error();
                 return;
@@ -563,7 +559,6 @@ int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t cou
     }
     reset_solid_reader_flags();
     reset_csg_reader_flags();
-    reset_unread_scan();
     int32_t saved[KW_ENTMASK_SIZE];
     std::copy(entmask, entmask + KW_ENTMASK_SIZE, saved);
     const bool component_set = run_options.component != 0 && run_options.component_name != nullptr;

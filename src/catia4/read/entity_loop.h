@@ -9,7 +9,8 @@
 // Every reader stores the GCO id it makes for entity n in gco_ids[n]; the
 // walk skips entities already mapped. A reader that fails is reported with
 // report_entity_error and raises the read error flag; the walk goes on.
-// An entity whose reader is not built yet is reported as not yet read.
+// An entity of a kind whose data the extraction does not give (cirsiz 153)
+// is said to be not converted, and raises the read error flag.
 #ifndef KW_CATIA4_READ_ENTITY_LOOP_H
 #define KW_CATIA4_READ_ENTITY_LOOP_H
 
@@ -63,5 +64,10 @@ int32_t entity_rgb(int32_t colour);
 // subtype to read with: B-spline curves and surfaces (subtype 2) are read in
 // plain polynomial form (1) unless the mask result carries the B-spline bit.
 const char* element_reader_name(int32_t type, int32_t subtype, int32_t mask, int32_t* read_subtype);
+
+// "Warning: catia id %d of type %d is of a kind that is not converted - it is
+// not read\n": an entity whose data the extraction does not give (cirsiz
+// and dr_cat_data answer 153). The caller raises the read error flag.
+void log_entity_not_converted(int32_t jent, int32_t type);
 
 #endif

@@ -38,7 +38,6 @@
 #include "catia4/model/xmat.h"
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
@@ -172,7 +171,6 @@ void entity_failed(const WorkspaceRead& r, const EntityRecord& e) {
 // Solids, volumes, skins and faces of the workspace, in the order of the
 // model read; -1 when a volume or skin pass failed.
 int read_workspace_passes(WorkspaceRead& r, int32_t count) {
-    reset_unread_scan();   // the passes report this workspace's entities, not the master's
     auto csg = [&] {
         if (read_csg_gco(r.model, r.block->max_ents, r.workspace, r.saved_masks, r.gco_ids, r.block) != 0) {
             log_error("Error: processing csg solids\n");
@@ -198,7 +196,6 @@ int read_workspace_passes(WorkspaceRead& r, int32_t count) {
         raise_read_error();
     }
     if (result != 0) raise_read_error();
-    reset_unread_scan();
     return result;
 }
 
@@ -219,7 +216,8 @@ void read_workspace_element(WorkspaceRead& r, const EntityRecord& e) {
     const char* name = element_reader_name(e.type, e.subtype, mask, &subtype);
     const int32_t ier = dr_cat_data_buffer(0, e.jent, e.lmat, r.xmat);
     if (ier == KW_XMAT_TYPE_NOT_HANDLED) {
-        report_entity_not_read(e.jent, name);
+        log_entity_not_converted(e.jent, e.type);
+        raise_read_error();
         return;
     }
     if (ier != 0) {
@@ -237,9 +235,7 @@ void read_workspace_element(WorkspaceRead& r, const EntityRecord& e) {
         const int32_t first = block->num_ents;
         int32_t status = 0;
         dr_cat_pipe(r.model, r.xmat.data(), cells, e.jent, e.layer, e.colour, block, &status);
-        if (status == KW_READER_NOT_BUILT) {
-            report_entity_not_read(e.jent, name);
-        } else if (status == 0 && block->num_ents > first) {
+        if (status == 0 && block->num_ents > first) {
             r.gco_ids[e.jent] = block->num_ents - 1;
             add_members(r, first);
         } else {
@@ -267,10 +263,6 @@ void read_workspace_element(WorkspaceRead& r, const EntityRecord& e) {
     }
     const int usage = r.exploded || is_component(r.name) ? KW_USAGE_STANDALONE : KW_USAGE_MEMBER;
     const int rc = dr_cat_ent(r.model, e.jent, r.xmat.data(), cells, e.type, subtype, e.layer, usage, slot);
-    if (rc == KW_READER_NOT_BUILT) {
-        report_entity_not_read(e.jent, name);
-        return;
-    }
     if (rc != 0) {
         discard_slot(slot);
         entity_failed(r, e);
@@ -316,9 +308,7 @@ void read_workspace_entity(WorkspaceRead& r, const EntityRecord& e) {
         case 117: {
             FaceSlots slots{block, &r.drawings};
             const int rc = RD_isol_CATIA(r.model, e.jent, slots, r.gco_ids, &block->num_ents);
-            if (rc == KW_READER_NOT_BUILT) {
-                report_entity_not_read(e.jent, "solid");
-            } else if (rc != 0) {
+            if (rc != 0) {
                 raise_read_error();
             } else if (!r.exploded) {
                 const int32_t rgb = entity_rgb(e.colour);

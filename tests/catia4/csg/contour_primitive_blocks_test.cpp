@@ -16,7 +16,6 @@
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/model/codecs.h"
 #include "catia4/model/xmat.h"
-#include "catia4/read/unread_entities.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "catia4/csg/csg_primitive_test_support.h"
 #include "catia4/csg/primitive_characteristics.h"
 #include "catia4/elements/colours.h"
-#include "catia4/read/unread_entities.h"
 #include "gco/gco_types.h"
 #include "gco/well_known_attributes.h"
 

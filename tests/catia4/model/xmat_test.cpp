@@ -223,14 +223,15 @@ TEST_F(Xmat, DrawingTypesAndUnknownTypes) {
     EXPECT_EQ(xmat_double(cells.data(), 2), 3.0);
     EXPECT_EQ(xmat_word(cells.data(), 6), 0);
     EXPECT_EQ(cells[3].bytes[4], 0xAA);
-    // Type 85 is not handled: 153 with a non-zero lmat, 1997 with 0.
+    // Type 85 is not handled: 153 whatever lmat the caller passes, which is kept.
     jent = n[4];
     lmat = 5;
     cirsiz(0, &jent, &lmat, &ier);
     EXPECT_EQ(ier, 153);
+    EXPECT_EQ(lmat, 5);
     lmat = 0;
     cirsiz(0, &jent, &lmat, &ier);
-    EXPECT_EQ(ier, 1997);
+    EXPECT_EQ(ier, 153);
     // An entity number outside the Data block.
     jent = 1 << 30;
     cirsiz(0, &jent, &lmat, &ier);
@@ -238,6 +239,41 @@ TEST_F(Xmat, DrawingTypesAndUnknownTypes) {
     jent = -5;
     cirsiz(0, &jent, &lmat, &ier);
     EXPECT_NE(ier, 0);
+}
+
+// The types outside the size table (the draw point grid 85, the draw
+// element 93, the elementary circle 20) answer "not handled", never "no
+// data", in both the size and the extraction, whatever size the caller
+// passes: the callers choose their branch by it.
+TEST_F(Xmat, TypesNotHandledAnswer153) {
+    CatiaWriterModel m;
+    m.current_view = 4;
+    const int types[] = {85, 93, 20};
+    for (int type : types) {
+        CatiaWriterEntity e;
+        e.type_byte = type;
+        e.view = 4;
+        CatiaWriterSubRecord s;
+        s.add_doubles({1, 2, 3});
+        e.subrecords = {s};
+        m.entities.push_back(e);
+    }
+    CatiaWriterLayout layout;
+    ASSERT_EQ(open_written(m, &layout), 0);
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(types[i]);
+        for (int32_t entry : {0, 9}) {
+            int32_t jent = layout.entity_numbers[i], lmat = entry, ier = 0;
+            cirsiz(0, &jent, &lmat, &ier);
+            EXPECT_EQ(ier, 153);
+            EXPECT_EQ(lmat, entry);
+            std::vector<XmatCell> cells(9);
+            lmat = entry;
+            dr_cat_data_type(0, &jent, &lmat, cells.data(), &ier);
+            EXPECT_EQ(ier, 153);
+            EXPECT_EQ(dr_cat_data_buffer(0, jent, entry, cells), 153);
+        }
+    }
 }
 
 // A walk sizes an entity and then extracts it; the size found is used again

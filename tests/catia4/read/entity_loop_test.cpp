@@ -1,6 +1,6 @@
 // The main entity loop over models of every element kind the readers know:
 // objects read from the file against what the writer put in, damaged
-// entities reported and skipped, readers not built yet reported, sets,
+// entities reported and skipped, kinds not converted reported, sets,
 // project attributes and colours.
 #include <gtest/gtest.h>
 
@@ -206,6 +206,31 @@ TEST_F(ReadTest, AnEntityWithoutReadableDataIsPassedOverByEveryWalk) {
     EXPECT_EQ(count("next entity search error"), 0) << log_text_;
     EXPECT_EQ(slot_for(block_, number(solid)), nullptr);
     for (int read : {0, point, after}) EXPECT_NE(slot_for(block_, number(read)), nullptr) << read << log_text_;
+}
+
+// An entity of a type whose data the extraction does not handle (the
+// elementary circle, type 20) is not taken for damage: the walk says it is
+// not converted, raises the read status and reads the entities after it.
+TEST_F(ReadTest, AnEntityOfATypeNotHandledIsReportedAsNotConverted) {
+    CatiaWriterModel m;
+    m.entities.push_back(catia_point(1, 1, 1));
+    CatiaWriterEntity circle;
+    circle.type_byte = 20;
+    CatiaWriterSubRecord s;
+    s.add_doubles({0, 0, 0, 1, 0, 360});
+    circle.subrecords = {s};
+    m.entities.push_back(circle);
+    m.entities.push_back(catia_point(2, 2, 2));
+    CatiaWriterLayout layout;
+    ASSERT_EQ(read_model(m, &layout), 0) << log_text_;
+    EXPECT_EQ(read_status, 1);
+    const std::string id = std::to_string(layout.entity_numbers[1]);
+    EXPECT_EQ(count("Warning: catia id " + id + " of type 20 is of a kind that is not converted - it is not read\n"),
+              1)
+        << log_text_;
+    EXPECT_EQ(count("has no readable data"), 0) << log_text_;
+    EXPECT_EQ(slot_for(block_, layout.entity_numbers[1]), nullptr);
+    for (size_t k : {0u, 2u}) EXPECT_NE(slot_for(block_, layout.entity_numbers[k]), nullptr) << k << log_text_;
 }
 
 TEST_F(ReadTest, VolumesAndFacesThatCannotBeReadAreReported) {
