@@ -19,6 +19,8 @@ constexpr int kAssemblyOnly = 1;
 constexpr int kSinglePartOff = 40;
 constexpr int kSimplifyOff[] = {48, 46};
 constexpr int kXtBrep[] = {57, 11};
+constexpr const char* kNoXtSegmentMessage =
+    "jt_xt_brep: no XT B-rep segment can be written; the JT B-rep segment of jt_brep is written instead";
 
 int current_version_code(const JtkCADExporter* exporter) {
     int code = 0;
@@ -112,6 +114,14 @@ int configure_jt_exporter(JtkConfig* config, JtkCADExporter* exporter) {
     if (run_options.jt_brep == 1 || std::getenv("KW_XT_BREP_ON")) {
         for (int code : kXtBrep) exporter->selectOption(code);
         log_info("XT BREP Output Enabled\n");
+        // The kernel beneath the toolkit has no transmit form that an XT
+        // B-rep segment could hold: the file gets the JT B-rep alone, and
+        // the user who asked for the XT form is told so once per run (the
+        // run's exporter is set up once).
+        if (run_options.jt_brep == 1) {
+            log_warn("WARN : %s\n", kNoXtSegmentMessage);
+            screen_warn("WARN : %s\n", kNoXtSegmentMessage);
+        }
     } else if (run_options.jt_brep == 2) {
         log_info("BORVANE XT BREP Output Enabled\n");
     }

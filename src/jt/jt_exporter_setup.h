@@ -17,7 +17,11 @@
 //      assembly-only output and no single-part file, unless wr_sub_assy asks
 //      for the sub-assembly files;
 //   4. EAI_SIMPLIFY_OFF switches level-of-detail simplification off;
-//   5. jt_xt_brep or KW_XT_BREP_ON selects XT B-rep output;
+//   5. jt_xt_brep or KW_XT_BREP_ON selects XT B-rep output. The toolkit's
+//      kernel has no XT form to write, so the file holds the JT B-rep
+//      segment alone, as with jt_brep; jt_xt_brep says so in one warning
+//      (progress file and console): "jt_xt_brep: no XT B-rep segment can be
+//      written; the JT B-rep segment of jt_brep is written instead";
 //   6. the JT version is raised, never lowered, to the requested version
 //      (jtver / jtversion: 90 to 95 and 100 to 109, ten times the version) and,
 //      with extended PMI, to at least 9.5 (code 18).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <set>
 
 #include "platform/jtk/jtk_brep.h"
@@ -14,8 +15,14 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_facet.h"
+#include "platform/pk/pk_sew_bodies_options.h"
 
 namespace {
+
+// The sewing of a shell's face sheets: the body builder's default gap
+// (metres) and iterations.
+constexpr double kSewingGap = 1e-4;
+constexpr int kSewingIterations = 5;
 
 // A rigid placement of row vectors: p' = p R + t (R row by row).
 struct Placement {
@@ -253,9 +260,12 @@ class PartTessellator {
     return ifail == 0 ? surface : 0;
   }
 
-  // The sheet of one face; 0 when it cannot be made. made collects every
-  // entity made for it, for deletion.
-  int faceSheet(const JtkFace& face, std::vector<int>& made) {
+  // The sheet of one face, its normal along the face's own (a reversed
+  // face's sheet is turned inside out); 0 when it cannot be made. made
+  // collects every entity made for it, for deletion; *sheetFace is the
+  // sheet's face.
+  int faceSheet(const JtkFace& face, std::vector<int>& made, int* sheetFace) {
+    *sheetFace = 0;
     const int surface = kernelSurface(face.getSurface());
     if (!surface) return 0;
     made.push_back(surface);
@@ -304,10 +314,42 @@ class PartTessellator {
     }
     const int option = 0, check = 1, mode = 16303;
     const double etol = 1e-5, ftol = 1e-5;  // metres
-    int body = 0, sheetFace = 0, state = 0;
-    CRTSFA(&surface, &option, &loops, &etol, &ftol, &check, &mode, &body, &sheetFace, &state, &ifail);
+    int body = 0, made_face = 0, state = 0;
+    CRTSFA(&surface, &option, &loops, &etol, &ftol, &check, &mode, &body, &made_face, &state, &ifail);
     if (ifail || body == 0) return 0;
+    // A face whose normal is against its surface's is drawn turned.
+    if (face.isReversed()) {
+      NEGENT(&body, &ifail);
+      if (ifail) {
+        int ignored = 0;
+        DELENT(&body, &ignored);
+        return 0;
+      }
+    }
+    *sheetFace = made_face;
     return body;
+  }
+
+  // The bodies the sheets of one shell become: sewn along the edges their
+  // faces share (within the body builder's sewing gap), so that the mesher
+  // divides each shared edge once for both its faces and the shell is drawn
+  // without cracks; sheets the sewing leaves (or all of them, when it
+  // fails) as they are.
+  static std::vector<int> sewnSheets(const std::vector<int>& sheets) {
+    if (sheets.size() < 2) return sheets;
+    const PK_BODY_sew_bodies_o_t options = pk_sew_bodies_options(kSewingIterations);
+    int nSewn = 0, nUnsewn = 0, nGroups = 0;
+    PK_BODY_t *sewn = nullptr, *unsewn = nullptr;
+    PK_BODY_problem_group_t* groups = nullptr;
+    const int code = PK_BODY_sew_bodies(static_cast<int>(sheets.size()), sheets.data(), kSewingGap, &options, &nSewn,
+                                        &sewn, &nUnsewn, &unsewn, &nGroups, &groups);
+    if (code != KI_no_errors) return sheets;  // a failed call changes nothing
+    std::vector<int> out(sewn, sewn + nSewn);
+    out.insert(out.end(), unsewn, unsewn + nUnsewn);
+    PK_MEMORY_free(sewn);
+    PK_MEMORY_free(unsewn);
+    PK_MEMORY_free(groups);
+    return out;
   }
 
   void meshBrepFaces(const JtkBrep& brep) {
@@ -316,28 +358,36 @@ class PartTessellator {
       const JtkRegion* region = brep.getRegion(r);
       for (int s = 0; region && s < region->numShells(); ++s) {
         const JtkShell* shell = region->getShell(s);
-        for (int f = 0; shell && f < shell->numFaces(); ++f) {
+        if (!shell) continue;
+        std::vector<int> made, sheets;
+        std::map<int, const JtkFace*> faceOfSheetFace;  // kernel face tag -> its JT face
+        int faces = 0;
+        for (int f = 0; f < shell->numFaces(); ++f) {
           const JtkFace* face = shell->getFace(f);
           if (!face) continue;
-          std::vector<int> made;
-          const int body = faceSheet(*face, made);
-          pk_layer::FacetBody facets;
-          bool meshed = false;
-          if (body && pk_layer::pk_facet_body(body, facet_, &facets) == KI_no_errors && !facets.faces.empty()) {
-            // A face whose normal is against its surface's is drawn turned.
-            if (face->isReversed())
-              for (pk_layer::FacetFace& ff : facets.faces) {
-                for (size_t t = 0; t + 2 < ff.triangles.size(); t += 3) std::swap(ff.triangles[t + 1], ff.triangles[t + 2]);
-                for (double& n : ff.normals) n = -n;
-              }
-            for (const pk_layer::FacetFace& ff : facets.faces) addFace(groupOf(face->getMaterial()), PlacedBody{body, Placement()}, ff);
-            meshed = true;
-          }
-          if (!meshed) ++failedFaces;
-          int ifail = 0;
-          if (body) DELENT(&body, &ifail);
-          for (auto it = made.rbegin(); it != made.rend(); ++it) DELENT(&*it, &ifail);
+          ++faces;
+          int sheetFace = 0;
+          const int body = faceSheet(*face, made, &sheetFace);
+          if (!body) continue;
+          sheets.push_back(body);
+          faceOfSheetFace[sheetFace] = face;
         }
+        const std::vector<int> bodies = sewnSheets(sheets);
+        std::set<const JtkFace*> meshed;
+        for (int body : bodies) {
+          pk_layer::FacetBody facets;
+          if (pk_layer::pk_facet_body(body, facet_, &facets) != KI_no_errors) continue;
+          for (const pk_layer::FacetFace& ff : facets.faces) {
+            auto it = faceOfSheetFace.find(ff.face);
+            const JtkFace* face = it != faceOfSheetFace.end() ? it->second : nullptr;
+            addFace(groupOf(face ? face->getMaterial() : nullptr), PlacedBody{body, Placement()}, ff);
+            if (face) meshed.insert(face);
+          }
+        }
+        failedFaces += faces - static_cast<int>(meshed.size());
+        int ifail = 0;
+        for (int body : bodies) DELENT(&body, &ifail);
+        for (auto it = made.rbegin(); it != made.rend(); ++it) DELENT(&*it, &ifail);
       }
     }
     if (failedFaces > 0)

@@ -15,11 +15,16 @@
 //     from its body; faces of one colour share it; else
 //   - the part's material: the set carries no material of its own and takes
 //     the part's (or none, when the part has none).
-// Each face of the part's JT B-rep is drawn the same way: a sheet of the
-// kernel from its surface and (u, v) loops (made, meshed and deleted), in
-// the face's material (else the part's); faces that give no sheet or no
-// triangle are counted in one JtkFAULT_TESSELLATION_FAILED warning, "N JT
-// B-rep faces could not be tessellated".
+// Each shell of the part's JT B-rep is drawn the same way: each of its faces
+// a sheet of the kernel from its surface and (u, v) loops (turned inside out
+// for a reversed face), the shell's sheets sewn along the edges they share
+// (the body builder's gap, 1e-4 m) and the bodies the sewing gives meshed,
+// so that faces meeting at an edge share its points and a closed shell is
+// one closed mesh; sheets that do not sew are meshed alone. Everything made
+// is deleted again. Each face is drawn in its material (else the part's);
+// faces that give no sheet or no triangle are counted in one
+// JtkFAULT_TESSELLATION_FAILED warning, "N JT B-rep faces could not be
+// tessellated".
 // Groups come in the order of their first face (bodies in the part's order,
 // faces in the order the kernel lists them), so the same scene gives the
 // same shapes.
