@@ -29,7 +29,9 @@ double dim_text_angle_by_mode(int mode, int reference, double orientation_angle,
 // end of its chain is joined to the member before it. The merge flag is
 // taken as the callers pass it; the join does not depend on it. A request
 // for an annotation whose points are being read (the component reader's
-// text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE.
+// text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE; the
+// answer of an outermost request that met a refusal is kept and given
+// again at once (dim_line_build.h).
 int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
 // The free attachment reader of an annotation in no chain: extension line
 // component `component` (distance, overrun and gap of
