@@ -1,6 +1,7 @@
 // PMI associations (see pmi_associations.h).
 #include "jt/pmi_associations.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "jt/pmi_entities.h"
 #include "jt/pmi_writers.h"
 #include "jt/reference_paths.h"
+#include "parasolid/ps_he_id_table.h"
 #include "platform/jtk/jtk_pmi.h"
 
 namespace {
@@ -79,6 +81,22 @@ bool target_kind(const std::string& type, int* kind, int* entity_type) {
     return true;
 }
 
+// The copies the body builder gave the face or edge he_id while it built
+// the bodies written so far (the solid he_id table, whose face and edge
+// he_ids make_he_ids_unique made unique), appended to ids unless there.
+void append_body_builder_copies(int gco_kind, int he_id, std::vector<int>* ids) {
+    for (const solid_he_id_row& row : solid_he_id_table) {
+        if (row.gco_id < 0 || row.he_id < 0) break;
+        const std::vector<solid_he_id_entry>& entries = gco_kind == GCO_FACE ? row.faces : row.edges;
+        for (const solid_he_id_entry& entry : entries) {
+            if (entry.he_id != he_id) continue;
+            for (int32_t copy : entry.copies)
+                if (std::find(ids->begin(), ids->end(), copy) == ids->end()) ids->push_back(copy);
+            return;
+        }
+    }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the split table ---
@@ -131,9 +149,6 @@ void build_solid_split_table(gco_block* block) {
         table->push_back(std::move(entry));
     }
     solid_split_table = table;
-    log_debug("solid_split_table: split copies of the body builder not built yet; %d solids recorded without "
-              "copies\n",
-              static_cast<int>(table->size()));
 }
 
 int find_split_copies(gco_block* block, int gco_kind, int he_id, std::vector<int>* ids) {
@@ -149,7 +164,10 @@ int find_split_copies(gco_block* block, int gco_kind, int he_id, std::vector<int
             const std::vector<solid_split_record>& records = gco_kind == GCO_FACE ? entry.faces : entry.edges;
             for (const solid_split_record& r : records)
                 if (r.he_id == he_id) {
-                    if (ids) *ids = r.copies;
+                    if (ids) {
+                        *ids = r.copies;
+                        append_body_builder_copies(gco_kind, he_id, ids);
+                    }
                     found = 1;
                     break;
                 }

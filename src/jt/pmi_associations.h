@@ -7,7 +7,9 @@
 // reference is then set as well. Targets come from the association text
 // (attribute key 8884, 't', "AT_TYPE"), else from the annotation's datum
 // links. A face or edge that the body builder split into copies is related
-// in every copy (solid_split_table).
+// in every copy: the copies of its record in solid_split_table and those
+// the body builder gave it in the solid he_id table (ps_he_id_table.h) while
+// it built the bodies written before the PMI.
 //
 // Association text: comma-separated pairs TYPE,value. "DITTO" and "GROUP"
 // values are ditto he_ids appended to the instance path of the next target;
@@ -52,15 +54,16 @@ void clear_solid_split_table();
 
 // Builds the table for block: one entry per live B-rep or open solid with a
 // record for each of its faces and of the edges of those faces, each record
-// without split copies (the body builder's copies are not recorded yet,
-// which is said at debug level); absent when the block holds no solid or no
-// dimension2. Replaces an earlier table.
+// without copies of its own (the body builder records them in the solid
+// he_id table as it builds the bodies); absent when the block holds no solid
+// or no dimension2. Replaces an earlier table.
 void build_solid_split_table(gco_block* block);
 
 // Copies of the face (GCO kind 25) or edge (24) he_id into ids: 1 found in
-// the table (ids its copies), -1 found only as a free edge entity of block
-// (ids holds its curvid), 0 not found. Any other kind is found with no
-// copies when the table has an entry.
+// the table (ids its copies: the record's, then the body builder's for that
+// he_id not already among them), -1 found only as a free edge entity of
+// block (ids holds its curvid), 0 not found. Any other kind is found with
+// no copies when the table has an entry.
 int find_split_copies(gco_block* block, int gco_kind, int he_id, std::vector<int>* ids);
 
 // ---- The association text ----

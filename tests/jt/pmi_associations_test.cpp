@@ -11,9 +11,12 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
+#include "jt/block_passes.h"
 #include "jt/export_driver.h"
 #include "jt/pmi_test_support.h"
 #include "jt/pmi_writers.h"
+#include "parasolid/ps_attributes.h"
+#include "parasolid/ps_he_id_table.h"
 #include "platform/jtk/jtk_pmi.h"
 
 namespace {
@@ -32,6 +35,7 @@ protected:
     }
     void TearDown() override {
         clear_solid_split_table();
+        solid_he_id_table.clear();
         jt_run_root_node = nullptr;
         PmiWriterTest::TearDown();
     }
@@ -295,7 +299,50 @@ TEST_F(PmiAssociationTest, TheSplitTableRecordsEverySolidWithoutCopies) {
     EXPECT_EQ(find_split_copies(&m.block, GCO_FACE, 41, &copies), 1);
     EXPECT_TRUE(copies.empty());
     EXPECT_EQ(find_split_copies(&m.block, GCO_FACE, 42, &copies), 0);
-    EXPECT_NE(written().find("not built yet"), std::string::npos);
+}
+
+// A face that the body builder uses twice while it builds its solid's body
+// (a split copy with an he_id of its own): the association to the face is
+// carried to the copy, with the same leader choice; the same for an edge.
+TEST_F(PmiAssociationTest, AFaceSplitByTheBodyBuilderIsRelatedInEveryCopy) {
+    clear_solid_split_table();
+    gco_face* f = create_face(0);
+    const int32_t face = b.add(GCO_FACE, f);
+    b.block.gco_data[face].he_id = 41;
+    const int32_t nfaces[1] = {1};
+    const int32_t ids[1] = {face};
+    gco_brep* solid = create_bsolid(2400, 0, 1, nfaces, ids);
+    ASSERT_NE(solid, nullptr);
+    const int32_t body = b.add(GCO_BREP, solid);
+    b.block.gco_data[body].he_id = 40;
+    const int32_t id = annotated("FACE,41", 1);
+    // The export's order: the split table, then the unique he_ids and the
+    // solid he_id table, then the bodies, then the PMI.
+    build_solid_split_table(&b.block);
+    he_id_counter = max_he_id(&b.block);
+    solid_he_id_table.clear();
+    make_he_ids_unique(b.block.gco_data, b.block.num_ents);
+    const int row = find_he_id_table_row(40);
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(unique_he_id_for_entity(GCO_FACE, row, 41), 41);
+    const int32_t copy = unique_he_id_for_entity(GCO_FACE, row, 41);
+    const int32_t second_copy = unique_he_id_for_entity(GCO_FACE, row, 41);
+    ASSERT_NE(copy, 41);
+    ASSERT_NE(second_copy, copy);
+    std::vector<int> copies;
+    EXPECT_EQ(find_split_copies(&b.block, GCO_FACE, 41, &copies), 1);
+    EXPECT_EQ(copies, (std::vector<int>{copy, second_copy}));
+    EXPECT_EQ(put_pmi_associations(part_, &b.block, id), 0);
+    // pairs 1 = leaders 1: every target without and with leader 0.
+    std::vector<int> plain, leadered;
+    for (const Relation& r : relations(part_)) {
+        EXPECT_EQ(r.second_type, 49);
+        (r.kind == 11 ? leadered : plain).push_back(r.second_id);
+    }
+    const std::vector<int> all = {41, copy, second_copy};
+    EXPECT_EQ(plain, all);
+    EXPECT_EQ(leadered, all);
+    solid_he_id_table.clear();
 }
 
 }  // namespace

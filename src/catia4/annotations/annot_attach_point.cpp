@@ -14,7 +14,8 @@
 // overrun taken from the text), whose angle asks for the attachment points
 // again: a second request for the same annotation while one is open is
 // refused (KW_DIM_ATTACH_CYCLE) instead of recursing until the stack runs
-// out.
+// out; the answer of an outermost request that met such a refusal is kept
+// and given again at once (dim_line_build.h).
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -48,17 +49,63 @@ int32_t previous_member(int32_t d) {
 
 }  // namespace
 
+namespace {
+
+// The annotations whose attachment points are being read.
+std::vector<int32_t> open_attach_reads;
+
+// The kept answers of damaged annotations (see dim_line_build.h).
+struct DamagedAttach {
+    DamagedReadKey key;
+    int status;
+    int32_t point_kind;
+    double points[6];
+};
+std::vector<DamagedAttach> damaged_attach;
+
+int annot_attach_point_once(int32_t d, int component, int32_t* point_kind, double points[6]);
+
+}  // namespace
+
+int dim_attach_reads_in_progress() { return static_cast<int>(open_attach_reads.size()); }
+
 int annot_attach_point(int32_t d, int component, int /*merge*/, int32_t* point_kind, double points[6]) {
-    // The annotations whose attachment points are being read.
-    static std::vector<int32_t> open;
+    std::vector<int32_t>& open = open_attach_reads;
     if (std::find(open.begin(), open.end(), d) != open.end()) {
         log_debug("Debug: attachment points of annotation %d depend on themselves\n", d / 8 + 1);
+        note_dim_read_refusal();
         return KW_DIM_ATTACH_CYCLE;
     }
+    const bool outermost = open.empty() && dim_line_reads_in_progress() == 0;
+    DamagedReadKey key;
+    if (outermost) {
+        key = damaged_read_key(d, component);
+        for (const DamagedAttach& r : damaged_attach)
+            if (r.key == key) {
+                if (r.status == 0) {
+                    *point_kind = r.point_kind;
+                    for (int i = 0; i < 6; ++i) points[i] = r.points[i];
+                }
+                return r.status;
+            }
+    }
+    const uint64_t before = dim_read_refusals();
     open.push_back(d);
-    struct Close {
-        ~Close() { open.pop_back(); }
-    } close;
+    const int status = annot_attach_point_once(d, component, point_kind, points);
+    open.pop_back();
+    if (outermost && dim_read_refusals() != before) {
+        if (!damaged_attach.empty() && damaged_attach.front().key.generation != key.generation) damaged_attach.clear();
+        DamagedAttach kept{key, status, status == 0 ? *point_kind : 0, {}};
+        if (status == 0)
+            for (int i = 0; i < 6; ++i) kept.points[i] = points[i];
+        damaged_attach.push_back(kept);
+    }
+    return status;
+}
+
+namespace {
+
+int annot_attach_point_once(int32_t d, int component, int32_t* point_kind, double points[6]) {
     dim_line_component c;
     const int status = read_dim_line_component(d, component, &c);
     if (status != 0) return status;
@@ -81,3 +128,5 @@ int annot_attach_point(int32_t d, int component, int /*merge*/, int32_t* point_k
     }
     return 0;
 }
+
+}  // namespace

@@ -10,8 +10,12 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/dim_text_angle.h"
+#include "catia4/annotations/drafting_standard.h"
+#include "catia4/model/block_store.h"
+#include "catia4/model/data_records.h"
 #include "catia4/model/record_bytes.h"
 
 namespace {
@@ -339,12 +343,71 @@ std::vector<ComponentRead> reads_in_progress;
 
 }  // namespace
 
+namespace {
+
+uint64_t refusals = 0;
+
+// The kept answers of damaged annotations (see dim_line_build.h).
+struct DamagedRead {
+    DamagedReadKey key;
+    int status;
+    dim_line_component component;
+};
+std::vector<DamagedRead> damaged_reads;
+
+}  // namespace
+
+int dim_line_reads_in_progress() { return static_cast<int>(reads_in_progress.size()); }
+void note_dim_read_refusal() { ++refusals; }
+uint64_t dim_read_refusals() { return refusals; }
+
+bool DamagedReadKey::operator==(const DamagedReadKey& o) const {
+    return d == o.d && index == o.index && generation == o.generation && context == o.context &&
+           context_bytes == o.context_bytes && overridden == o.overridden && standard == o.standard &&
+           units == o.units && pt_assoc == o.pt_assoc;
+}
+
+DamagedReadKey damaged_read_key(int32_t d, int index) {
+    DamagedReadKey k;
+    k.d = d;
+    k.index = index;
+    k.generation = model_generation();
+    int32_t type = 0, entity = 0, length = 0;
+    get_dra_context(&type, &entity, &length, &k.context);
+    k.context_bytes = get_dra_context_bytes();
+    k.overridden = dim_standard_override(&k.standard);
+    k.units = run_options.units;
+    k.pt_assoc = run_options.pt_assoc;
+    return k;
+}
+
 int read_dim_line_component(int32_t d, int index, dim_line_component* component) {
     for (const ComponentRead& r : reads_in_progress)
-        if (r.d == d && r.index == index) return KW_DIM_LINE_CYCLE;
+        if (r.d == d && r.index == index) {
+            note_dim_read_refusal();
+            return KW_DIM_LINE_CYCLE;
+        }
+    const bool outermost = reads_in_progress.empty() && dim_attach_reads_in_progress() == 0;
+    DamagedReadKey key;
+    if (outermost) {
+        key = damaged_read_key(d, index);
+        for (const DamagedRead& r : damaged_reads)
+            if (r.key == key) {
+                *component = r.component;
+                return r.status;
+            }
+    }
+    const uint64_t before = refusals;
     reads_in_progress.push_back({d, index});
     const int status = read_dim_line_component_once(d, index, component);
     reads_in_progress.pop_back();
+    if (outermost && refusals != before) {
+        // Old answers of another model or context are of no more use.
+        if (!damaged_reads.empty() && damaged_reads.front().key.generation != key.generation) damaged_reads.clear();
+        damaged_reads.push_back({key, status, *component});
+        log_debug("Debug: annotation %d component %d depends on its own text extent: status %d kept\n", d / 8 + 1,
+                  index, status);
+    }
     return status;
 }
 

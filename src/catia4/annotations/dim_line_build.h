@@ -88,6 +88,40 @@ int dim_second_segment_arc_rule(const DimLineGeometry& g, const dim_line_params&
 // annotation gives 0 and leaves the component as it was.
 int read_dim_line_component(int32_t d, int index, dim_line_component* component);
 
+// A damaged annotation whose dimension line asks for its own text extent
+// (the text angle reads the line again) is refused at the second request
+// (KW_DIM_LINE_CYCLE, KW_DIM_ATTACH_CYCLE), but every request for it starts
+// the whole round again: each text element and each reader of the
+// annotation would pay for it. So the answer of an outermost read (no line
+// component and no attachment points being read) that met a refusal is
+// kept, per annotation, component, model generation, data-record context,
+// standard override, units and point association option, and given again
+// at once (a kept line component is said at debug level). The answers of
+// an earlier model are dropped when one of another model is kept.
+//
+// The reads in progress: line components (dim_line_build.cpp) and
+// attachment points (annot_attach_point.cpp).
+int dim_line_reads_in_progress();
+int dim_attach_reads_in_progress();
+// Counts a refusal of a read asked again while it is in progress.
+void note_dim_read_refusal();
+// The refusals counted so far: a read that sees the count grow met one.
+uint64_t dim_read_refusals();
+// The key of an outermost read of (d, index) in the current state.
+struct DamagedReadKey {
+    int32_t d = -1;
+    int index = 0;
+    uint64_t generation = 0;
+    const unsigned char* context = nullptr;
+    int64_t context_bytes = 0;
+    bool overridden = false;
+    int32_t standard = 0;
+    double units = 0.0;
+    int32_t pt_assoc = 0;
+    bool operator==(const DamagedReadKey& o) const;
+};
+DamagedReadKey damaged_read_key(int32_t d, int index);
+
 // The line a dimension text stands on: component `component` of
 // read_dim_line_component as plot kind (1 straight, 2 arc) and points
 // (start, end, arc centre). Its status.

@@ -3,16 +3,22 @@
 
 #include <cmath>
 
-#include "base/message_log.h"
 #include "catia4/annotations/annotation_layout.h"
 #include "catia4/annotations/annotation_records.h"
 #include "catia4/annotations/extension_lines.h"
-#include "catia4/model/model_damage.h"
 
 namespace {
 constexpr double kPi = 3.141592654;
 constexpr double kTolerance = 0.0001;
 }  // namespace
+
+double inclined_attach_distance(int32_t type, int32_t sub, double distance, double inclination) {
+    if (type != 5 || sub != 6 || inclination == 0.0) return distance;
+    const double sine = std::sin(inclination);
+    // Lines (nearly) parallel to the dimension line never reach it.
+    if (!(std::fabs(sine) >= kTolerance)) return distance;
+    return distance / sine;
+}
 
 int get_dim_attach_points(int32_t d, int merge, int32_t* point_kind, double points[6]) {
     int32_t type = 0, sub = 0;
@@ -111,14 +117,11 @@ int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, doubl
     int32_t type = 0, sub = 0;
     int status = get_annotation_type(d, &type, &sub);
     if (status != 0) return status - 10;
-    double distance = 0.0, overrun = 0.0, gap = 0.0, zero = 0.0, width = 0.0;
+    double distance = 0.0, overrun = 0.0, gap = 0.0, inclination = 0.0, width = 0.0;
     int32_t colour = 0, one = 0;
-    status = get_extension_line_params(d, component, &distance, &overrun, &gap, &zero, &width, &colour, &one);
+    status = get_extension_line_params(d, component, &distance, &overrun, &gap, &inclination, &width, &colour, &one);
     if (status != 0) return status - 20;
-    // A diameter of sub-type 6 measures its distance along an inclined line;
-    // the inclination double is not read here, so the distance stays as stored.
-    if (type == 5 && sub == 6 && get_cat_debug_level() >= 1)
-        log_debug("Debug: annot_value_placement_params inclination not built yet\n");
+    distance = inclined_attach_distance(type, sub, distance, inclination);
     int32_t line_number = 0;
     double thickness = width;
     status = read_extension_line(d, component, distance, overrun, gap, &line_number, points, &thickness, &colour);

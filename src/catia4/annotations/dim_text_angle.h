@@ -29,13 +29,23 @@ double dim_text_angle_by_mode(int mode, int reference, double orientation_angle,
 // end of its chain is joined to the member before it. The merge flag is
 // taken as the callers pass it; the join does not depend on it. A request
 // for an annotation whose points are being read (the component reader's
-// text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE.
+// text extent asks for the text angle) gives KW_DIM_ATTACH_CYCLE; the
+// answer of an outermost request that met a refusal is kept and given
+// again at once (dim_line_build.h).
 int annot_attach_point(int32_t d, int component, int merge, int32_t* point_kind, double points[6]);
 // The free attachment reader of an annotation in no chain: extension line
 // component `component` (distance, overrun and gap of
-// get_extension_line_params) as a straight segment, point kind 1. 0; the
-// type status minus 10, the parameter status minus 20, -30 when the
-// extension line cannot be built.
+// get_extension_line_params, the distance through inclined_attach_distance
+// with that reader's second double as the inclination) as a straight
+// segment, point kind 1. 0; the type status minus 10, the parameter status
+// minus 20, -30 when the extension line cannot be built.
 int annot_free_attach_point(int32_t d, int component, int32_t* point_kind, double points[6]);
+// The distance of a free extension line: for a diameter (type 5) of
+// sub-type 6, whose extension lines are inclined to its dimension line by
+// `inclination` (radians, 0 when the layout has none), the stored distance
+// over the sine of the inclination; an inclination whose sine is within
+// 0.0001 of 0 (lines along the dimension line) and every other annotation
+// keep the stored distance.
+double inclined_attach_distance(int32_t type, int32_t sub, double distance, double inclination);
 
 #endif

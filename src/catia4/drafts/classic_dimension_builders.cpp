@@ -12,6 +12,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "catia4/annotations/annotation_parents.h"
 #include "catia4/drafts/draft_readers.h"
 #include "catia4/drafts/drawing_routines.h"
 #include "catia4/model/entity_walks.h"
@@ -918,10 +919,6 @@ int radius_dim_geometry(DimTable& tbtxt, int32_t length, int32_t ityprd, int32_t
         if (e.h == 1) turn(b, e.x, e.y, from);
     }
     lay_texts_horizontally(tbtxt, entries, b, from, centre, get_cat_debug_level() == 4, total);
-    return 0;
-}
-
-int check_datum_dim_catia(int32_t, int32_t, int32_t, const gco_data*, int32_t, int32_t, dimension2*) {
     return 0;
 }
 

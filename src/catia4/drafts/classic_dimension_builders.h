@@ -82,9 +82,4 @@ int angle_dim_geometry(DimTable& tbtxt, int32_t length, int32_t narcs, const std
 int radius_dim_geometry(DimTable& tbtxt, int32_t length, int32_t ityprd, int32_t* nlines,
                         const std::vector<double>& points, int32_t nbldl, DimTable& tbldl, double view_angle);
 
-// The datum point of a classic dimension's parent (its dim_point), or -1 to
-// drop the datum. Not built yet: keeps every datum with point 0 (all vertices).
-int check_datum_dim_catia(int32_t model, int32_t jdim, int32_t next, const gco_data* slots, int32_t he_id,
-                          int32_t plane, dimension2* dimension);
-
 #endif

@@ -8,14 +8,18 @@
 // line without a direction refused.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
+#include "base/run_options.h"
 #include "catia4/annotations/annotations_test_support.h"
 #include "catia4/annotations/dim_text_box.h"
 #include "catia4/annotations/dim_text_engine.h"
 #include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/dim_text_runs.h"
 #include "catia4/model/entity_walks.h"
+#include "catia4/model/model_file.h"
+#include "support/test_progress_file.h"
 
 namespace {
 
@@ -349,15 +353,10 @@ namespace {
 
 using AttachCycleTest = AnnotationTest;
 
-// A damaged chained distance (kept from the annotation fuzz target) whose
-// line overrun is taken from its text: the text angle asks for the line,
-// the line for the text extent, the extent for the text angle. Every reader
-// ends with a status instead of recursing until the stack runs out.
-TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
-    if (form() != CatiaForm::aix) GTEST_SKIP() << "one stored model";
-    const std::string path = std::string(KW_TEST_DATA_DIR) + "/annotation_cycles/chained-text-extent-1.model";
-    char title[81] = "";
-    ASSERT_EQ(open_cat_model(title, path.c_str(), 0, 0), 0);
+// Every reader of the annotation's line, text angle, attachment points,
+// texts and box, once for each annotation and chain member of the open
+// model; the number of them.
+int read_each_annotation_line() {
     reset_frame_scan_cache();
     const int32_t types[] = {98, -123};
     int32_t model = 1, entity = 0, seen = 0;
@@ -372,6 +371,9 @@ TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
             double points[6] = {};
             annot_attach_point(d, component, 0, &kind, points);
         }
+        int32_t kind = 0;
+        double points[6] = {};
+        get_dim_attach_points(d, 0, &kind, points);
         double line = 0, text = 0;
         get_dim_text_angle(d, &line, &text);
         for (int k = 1; k <= 3; ++k) {
@@ -381,7 +383,39 @@ TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
         DimTextBox box;
         get_dim_text_box(d, 2, 0, &box);
     }
-    EXPECT_GT(seen, 0);
+    return seen;
+}
+
+// Damaged chained distances (kept from the annotation fuzz target) whose
+// line overrun is taken from their text: the text angle asks for the line,
+// the line for the text extent, the extent for the text angle. Every reader
+// ends with a status, soon, instead of recursing until the stack runs out;
+// and once the round has been refused for an annotation, asking again gives
+// the same answer at once instead of running the round again for every
+// text element and every reader (which made the fuzz target time out).
+TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
+    if (form() != CatiaForm::aix) GTEST_SKIP() << "stored models";
+    const std::string refused = "depend on themselves";
+    for (const char* name : {"chained-text-extent-1.model", "chained-text-extent-2.model",
+                             "chained-text-extent-3.model"}) {
+        SCOPED_TRACE(name);
+        const auto start = std::chrono::steady_clock::now();
+        const std::string path = std::string(KW_TEST_DATA_DIR) + "/annotation_cycles/" + name;
+        char title[81] = "";
+        ASSERT_EQ(open_cat_model(title, path.c_str(), 0, 0), 0);
+        run_options.debug = 1;
+        LogCapture first;
+        EXPECT_GT(read_each_annotation_line(), 0);
+        const size_t first_refusals = count_occurrences(first.text(), refused);
+        LogCapture again;
+        EXPECT_GT(read_each_annotation_line(), 0);
+        const size_t later_refusals = count_occurrences(again.text(), refused);
+        run_options.debug = 0;
+        close_cat_model(0);
+        EXPECT_GT(first_refusals, 0u);
+        EXPECT_EQ(later_refusals, 0u);
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 10.0);
+    }
 }
 
 KW_ANNOTATION_FORMS(AttachCycleTest);

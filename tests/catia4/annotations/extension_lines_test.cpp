@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "base/run_options.h"
 #include "catia4/annotations/annotations_test_support.h"
 #include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/extension_lines.h"
@@ -82,6 +83,57 @@ TEST_P(ExtensionLineTest, FreeAttachmentFromTheStoredLengths) {
     ext_expect_points(p, 10, -9, 10, 7);
     // A component past the extension line count fails as the line does.
     EXPECT_EQ(annot_free_attach_point(address(0), 3, &kind, p), -30);
+}
+
+// A diameter of sub-type 6 (extension lines inclined to its dimension
+// line) with an inclination of 30 degrees among its doubles: the parameter
+// reader gives no inclination for this layout (its second double is 0), so
+// the free attachment keeps the stored distance, as for any diameter, and
+// reads the diameter's own style positions without a complaint.
+TEST_P(ExtensionLineTest, InclinedDiameterFreeAttachmentKeepsTheStoredDistance) {
+    CatiaAnnotation a = ext_two_lines();
+    a.type = 5;
+    a.sub_type = 6;
+    a.doubles[1] = 15.0;
+    a.doubles[2] = kAnnotPi / 6.0;
+    a.doubles[3] = kAnnotPi / 6.0;
+    a.floats[0] = 1.0f;
+    a.floats[1] = 2.0f;
+    a.floats[17] = 0.5f;   // the thickness of a sub-type 6 diameter
+    open_annotations({a});
+    run_options.debug = 1;
+    run_options.debug_level = 1;
+    LogCapture log;
+    int32_t kind = 0;
+    double p[6] = {1, 1, 1, 1, 1, 1};
+    const int first = annot_free_attach_point(address(0), 1, &kind, p);
+    run_options.debug_level = 0;
+    run_options.debug = 0;
+    ASSERT_EQ(first, 0);
+    EXPECT_EQ(kind, 1);
+    ext_expect_points(p, 0, -9, 0, 7);
+    ASSERT_EQ(annot_free_attach_point(address(0), 2, &kind, p), 0);
+    ext_expect_points(p, 10, -9, 10, 7);
+    EXPECT_EQ(log.text(), "") << log.text();
+}
+
+// The distance of a free extension line by annotation and inclination: a
+// sub-type 6 diameter's stored distance over the sine of its inclination;
+// lines along the dimension line (sine within 0.0001 of 0), no inclination
+// and every other annotation keep the stored distance.
+TEST(InclinedAttachDistance, OverTheSineForSubTypeSixDiameters) {
+    const struct {
+        int32_t type, sub;
+        double inclination, expected;
+    } cases[] = {
+        {5, 6, kAnnotPi / 6.0, 30.0},  {5, 6, kAnnotPi / 2.0, 15.0}, {5, 6, -kAnnotPi / 6.0, -30.0},
+        {5, 6, 0.0, 15.0},             {5, 6, kAnnotPi, 15.0},       {5, 6, 0.00005, 15.0},
+        {5, 1, kAnnotPi / 6.0, 15.0},  {4, 6, kAnnotPi / 6.0, 15.0}, {1, 6, kAnnotPi / 6.0, 15.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.type << "/" << c.sub << " at " << c.inclination);
+        EXPECT_NEAR(inclined_attach_distance(c.type, c.sub, 15.0, c.inclination), c.expected, 1e-6);
+    }
 }
 
 TEST_P(ExtensionLineTest, ZeroReachGivesNoNaN) {

@@ -564,6 +564,37 @@ TEST_F(AnnotationPassTest, NoteWithALeaderOnEachSide) {
     EXPECT_EQ(b->nsymbols, 0);
 }
 
+// ---- Datums of classic distances ----
+
+// A distance whose parents are model-space lines (GCO strings): each datum
+// keeps the end of its line that lies on the dimension's lines as its
+// dim_point, and a line that touches none of them is dropped.
+TEST_F(AnnotationPassTest, DistanceDatumsKeepTheEndOnTheDimension) {
+    run_options.dim_view_realm = 1;
+    CatiaWriterModel m = drafted({catia_line({0, -30, 0}, {10, -10, 0}), catia_line({10, -10, 0}, {0, -30, 0}),
+                                  catia_line({200, 300, 0}, {210, 310, 0})});
+    const int first_line = static_cast<int>(first_);
+    CatiaClassicDimension d = pass_distance(40.0);
+    d.parents = {first_line, first_line + 1, first_line + 2};
+    m.entities.push_back(catia_classic_dimension(d, form_, 1));
+    ASSERT_EQ(read(m), 0) << log_text_;
+    const dimension2* dim = dim_of(3);
+    ASSERT_TRUE(dim) << log_text_;
+    // The dimension line runs from (10, 20) to (50, 20), measured along x
+    // (projection angle 90): the lines x = 10 and x = 50 carry the datums.
+    ASSERT_GE(dim->ngraphics, 1);
+    EXPECT_NEAR(dim->proj_angle, 90.0, 1e-9);
+    ASSERT_EQ(dim->ndatum, 2) << log_text_;
+    EXPECT_EQ(dim->datum[0]->he_id, layout_.entity_numbers.at(first_));
+    EXPECT_EQ(dim->datum[0]->dim_point, 2);
+    EXPECT_EQ(dim->datum[1]->he_id, layout_.entity_numbers.at(first_ + 1));
+    EXPECT_EQ(dim->datum[1]->dim_point, 1);
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_EQ(dim->datum[k]->type, 2);
+        EXPECT_EQ(dim->datum[k]->picture, 1);
+    }
+}
+
 // ---- Arrows, areas and V4 annotations ----
 
 TEST_F(AnnotationPassTest, ArrowsAreasAndV4Annotations) {
