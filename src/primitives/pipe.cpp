@@ -6,7 +6,8 @@
 // exact pipe: every centre-line curve carries two half surfaces of revolution
 // (a half cylinder about a string, a part of a torus about an arc's axis).
 // Arcs that close on themselves make a ring without caps. Any other centre
-// line (pcurves and strings) is cut into Bezier pieces; along each piece
+// line (pcurves, several strings, or one string bent at its inner points) is
+// cut into Bezier pieces; along each piece
 // sections are placed at chord-tolerance positions, carried by a moving frame,
 // and two cubic-by-quadratic NURBS half tubes interpolate them. Conics that
 // are not circular arcs are refused, as are arcs mixed with other curves.
@@ -142,6 +143,11 @@ int replace_centre_line_strings(const ppipe& record, gco_data* model) {
         }
     }
     return 0;
+}
+
+// Whether the string is one bent line: one section of three or more points.
+bool bent_string(const gco_string* string) {
+    return string && string->num_sections == 1 && string->sections && string->sections[0].num_points > 2;
 }
 
 // Whether the centre line takes the exact route: one string, or arcs only.
@@ -808,12 +814,14 @@ int pipe_to_brep(gco_data primitive, gco_data* model, gco_data** out, int32_t* c
         pipe.m = 2;
         pipe.radii[1] = inner;
     }
-    // A centre line of several curves, or of one that is not a string or an
-    // arc, has its strings made degree-1 pcurves in the model.
+    // A centre line of several curves, or of one that is not a straight
+    // string, a pcurve or an arc, has its strings made degree-1 pcurves in
+    // the model: a bent string is swept the general way.
     const int32_t first_type = slot_entity_type(model, record->curves[0]);
     const bool single =
         record->curve_count == 1 &&
-        (first_type == GCO_STRING || first_type == GCO_PCURVE ||
+        ((first_type == GCO_STRING && !bent_string(static_cast<const gco_string*>(model[record->curves[0]].entity))) ||
+         first_type == GCO_PCURVE ||
          (first_type == GCO_CONIC && static_cast<const gco_conic*>(model[record->curves[0]].entity)->type == 'a'));
     if (!single && replace_centre_line_strings(*record, model) != 0) return -1;
     if (!exact_centre_line(*record, model)) return general_pipe_to_brep(primitive, *record, model, &pipe, out, count);

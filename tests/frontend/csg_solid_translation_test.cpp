@@ -7,7 +7,9 @@
 // and whose draft picks a face of its box: the program reads it with
 // `smart` and by default without a read error, and the model reader gives
 // the fillet the picked box edge and the draft the picked face, and splits
-// a fillet of two radii along the edges picked.
+// a fillet of two radii along the edges picked. Contour and surface
+// primitives placed by a scaling transform convert into closed blocks of
+// their scaled volumes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +34,9 @@
 #include "jt/primitive_output.h"
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "primitives/brep_entity_block.h"
+#include "primitives/primitive_to_brep.h"
+#include "support/brep_solid_mesh.h"
 #include "support/catia_csg_models.h"
 #include "support/catia_csg_writer.h"
 #include "support/catia_face_pick_writer.h"
@@ -510,6 +515,48 @@ TEST_F(CsgPrimitiveMeshes, ContourPrimitivesAreClosedMeshesOfTheirVolumes) {
                     {(200.0 - 9.0 * kPi) * 30.0, 0.03, "prism"}};
     for (size_t k = 0; k < 4; ++k)
         expect_closed_around(meshes[order[k]], expected[k].volume, expected[k].relative, expected[k].what);
+}
+
+// The contour and surface primitives placed by a turn, a move and a scale of
+// 2, read with the CSG mask and with `smart`: every length follows the
+// placement (the pipe's radius, the offset's distances and the projected
+// face's plane and (u, v) curves as well as the curves, points and
+// surfaces), so that each primitive converts into a closed block of 8 times
+// its volume.
+TEST_F(CsgPrimitiveMeshes, PrimitivesPlacedByAScaleAreClosedMeshesOfTheirScaledVolumes) {
+    const CatiaMatrix3x4 placement = catia_matrix({0, 2, 0}, {-2, 0, 0}, {0, 0, 2}, {7, -3, 2});
+    const struct {
+        double volume;
+        const char* what;
+    } expected[] = {{(200.0 - 9.0 * kPi) * 30.0, "prism"}, {200.0, "pyramid"}, {60.0 * kPi, "vase"},
+                    {4.0 * kPi * (20.0 + 5.0 * kPi), "pipe"}, {32.0 * kPi, "close"}, {300.0, "offset"},
+                    {500.0, "projection"}};
+    for (bool smart : {false, true}) {
+        SCOPED_TRACE(smart ? "smart" : "CSG mask");
+        entmask[MASK_CSG] = smart ? 0 : 1;
+        run_options.smart = smart ? 1 : 0;
+        CatiaWriterModel m;
+        catia_add_contour_primitive_solids(m, placement);
+        catia_add_surface_primitive_solids(m, placement);
+        ASSERT_EQ(read_model(m), 0) << log_text_;
+        std::vector<int32_t> psols;
+        for (int32_t id = 0; id < block_.num_ents; ++id)
+            if (slot_entity_type(block_.gco_data, id) == GCO_PSOL) psols.push_back(id);
+        ASSERT_EQ(psols.size(), 7u) << log_text_;
+        run_options.soltol = 0.01;
+        for (size_t k = 0; k < psols.size(); ++k) {
+            SCOPED_TRACE(expected[k].what);
+            gco_data* brep = nullptr;
+            int32_t count = 0;
+            ASSERT_EQ(primitive_to_brep(block_.gco_data, psols[k], &brep, &count), 0);
+            std::vector<MeshTriangle> mesh;
+            EXPECT_TRUE(facet_brep_solid(brep, 0, &mesh));
+            free_brep_entity_block(&brep, count);
+            expect_closed_around(mesh, 8.0 * expected[k].volume, 0.01, expected[k].what);
+        }
+    }
+    entmask[MASK_CSG] = 1;
+    run_options.smart = 0;
 }
 
 }  // namespace

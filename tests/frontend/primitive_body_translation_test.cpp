@@ -10,7 +10,9 @@
 // tessellation is a closed mesh within 0.5% of its exact volume, drawn in
 // the primitive's RGB colour; the primitives that cannot be built (a zero
 // radius, coinciding axis points, an inner radius above the outer) are
-// reported with their messages, give no body, and the export goes on.
+// reported with their messages, give no body, and the export goes on. A pipe
+// along one bent string, made in code, reaches the JT file as one closed mesh
+// with the default output and with tess_output.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -25,6 +27,8 @@
 #include "frontend/config/config_test_support.h"
 #include "frontend/kernel_body_read_test.h"
 #include "gco/gco_types.h"
+#include "gco/objects/curves.h"
+#include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/well_known_attributes.h"
 #include "jt/export_driver.h"
@@ -33,6 +37,8 @@
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/test_progress_file.h"
+#include "support/brep_test_solids.h"
+#include "support/test_constants.h"
 #include "support/triangle_mesh_check.h"
 
 namespace {
@@ -164,6 +170,61 @@ TEST_F(PrimitiveBodyExport, DefaultOutputMakesEachPrimitiveABodyOfItsVolumeAndCo
               std::string::npos)
         << log;
     EXPECT_EQ(log.find("kernel bodies of primitive solids are not built yet"), std::string::npos) << log;
+}
+
+// A pipe of radius 3 whose centre line is one string bent at two inner
+// points, (0, 0, 0) (0, 0, 30) (20, 0, 60) (20, 20, 90) (turns of about 34
+// and 46 degrees), made in code: with the default output and with
+// tess_output it reaches the JT file as one closed mesh around the section's
+// area times the centre line's length (30 + 2 sqrt(1300)), less at most what
+// the two bends cut off (after each the section turns to the next leg over a
+// third of it, enclosing at least half its area there) and the facets' chord
+// tolerance over the area (about 2000).
+TEST_F(PrimitiveBodyExport, PipeAlongABentStringIsOneClosedMeshInEitherOutput) {
+    const double leg = std::sqrt(1300.0), length = 30.0 + 2.0 * leg, section = kPi * 9.0;
+    for (int tess : {0, 1}) {
+        SCOPED_TRACE(tess ? "tess_output" : "default output");
+        free_gco_block(&block_);
+        block_ = make_test_block(4);
+        append_test_entity(&block_, GCO_POINT, nullptr, 'g');
+        const double points[12] = {0, 0, 0, 0, 0, 30, 20, 0, 60, 20, 20, 90};
+        int32_t curve = append_test_entity(&block_, GCO_STRING, create_string(301, 4, points, 304), 'g');
+        feature_info* info = create_feature_info(0);
+        ppipe* record = create_ppipe(2600, info, 1, &curve, 3.0, "3", 0.0, "0", 0.01);
+        free_feature_info(&info);
+        psol* pipe = create_psol(2600, PSOL_PIPE);
+        pipe->prim.record = record;
+        append_test_entity(&block_, GCO_PSOL, pipe, 'n');
+
+        const std::string dir = config_test::test_directory();
+        config_test::make_dir(dir);
+        ASSERT_TRUE(progress_.open(tess ? "bent_pipe_tess_" : "bent_pipe_default_"));
+        run_options.tess_output = tess;
+        run_options.errors = 1;
+        run_options.screenprint = 0;
+        JtkConfig* config = nullptr;
+        JtkCADExporter* exporter = nullptr;
+        ASSERT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), 0);
+        int32_t status = 0;
+        put_gco_block_dmtk(&block_, (dir + (tess ? "/bent_pipe_tess.jt" : "/bent_pipe.jt")).c_str(), config,
+                           exporter, &status, 0);
+        exporter->unref();
+        const std::string log = progress_.written();
+        progress_.close();
+        EXPECT_EQ(log.find("is not one straight segment"), std::string::npos) << log;
+        ASSERT_FALSE(recorded_output_path.empty()) << log;
+        jtread::File file;
+        ASSERT_EQ(jtread::readFile(recorded_output_path, file), "") << log;
+        int normals_against = 0;
+        const std::vector<std::vector<MeshTriangle>> meshes = shape_meshes_of(file, &normals_against);
+        ASSERT_EQ(meshes.size(), 1u) << log;
+        const MeshCheck m = check_triangle_mesh(meshes[0], 1e-4);
+        EXPECT_EQ(m.open_edges, 0);
+        EXPECT_EQ(m.same_way_edges, 0);
+        EXPECT_LT(m.volume, section * length) << log;
+        EXPECT_GT(m.volume, section * (length - leg / 3.0) - 0.1 * 2000.0) << log;
+    }
+    run_options.tess_output = 0;
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // Primitives through the B-rep converters as kernel bodies: the box, pyramid,
 // close and projection routes each give one sound solid of the primitive's
 // exact volume; a pipe along one straight string becomes one kernel cylinder
-// and along one circular arc a swung disc, other pipes go through the
-// converter; a close primitive of a B-rep solid builds that solid itself;
+// and along one circular arc a swung disc, other pipes (a bent string among
+// them) go through the converter; a close primitive of a B-rep solid builds that solid itself;
 // and the refusals (ids outside the model, missing records, zero radii,
 // entities a route does not take) fail with their messages, without a body,
 // leaving nothing in the kernel session.
@@ -180,18 +180,25 @@ TEST_F(PrimitiveRoutes, APipeAlongTwoStringsGoesThroughTheConverter) {
     EXPECT_GT(f.volume, 0);
 }
 
-// A polyline of three points is not made directly: the converter, which
-// takes one straight segment per string, refuses it with its message.
-TEST_F(PrimitiveRoutes, APipeAlongAPolylineOfThreePointsIsLeftToTheConverter) {
+// A polyline of three points is not made directly: the converter sweeps it
+// the general way, as it sweeps several curves, into one solid of the
+// section's area times the length of its legs (40 and 30), less at most what
+// its corner cuts off (the section turns to the second leg over a third of
+// it, enclosing at least half its area there).
+TEST_F(PrimitiveRoutes, APipeAlongAPolylineOfThreePointsGoesThroughTheConverter) {
     const int32_t polyline = add_string({0, 0, 0, 40, 0, 0, 40, 30, 0});
     const int32_t id = add_pipe({polyline}, 3.0);
     const long before = pk_layer_live_entities();
     EXPECT_NE(toroidal_pipe_to_ps_body(slot_of(id), &model_.block, &body_), 0);
     EXPECT_EQ(body_, 0);
-    EXPECT_NE(pipe_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0);
-    EXPECT_EQ(body_, 0);
-    EXPECT_TRUE(logged("is not one straight segment")) << log();
     EXPECT_EQ(pk_layer_live_entities(), before);
+    ASSERT_EQ(pipe_primitive_to_ps_body(slot_of(id), &model_.block, &body_), 0) << log();
+    ASSERT_GT(body_, 0);
+    const KernelBodyFacts f = kernel_body_facts(body_);
+    EXPECT_EQ(f.type, 5601);
+    EXPECT_LT(f.volume * kRouteMm3, kPi * 9.0 * 70.0);
+    EXPECT_GT(f.volume * kRouteMm3, kPi * 9.0 * (70.0 - 10.0 / 2.0));
+    EXPECT_FALSE(logged("is not one straight segment")) << log();
 }
 
 // A straight centre line shorter than 0.1 mm (1e-4 m in the kernel) is not

@@ -314,6 +314,44 @@ TEST_F(PipeTest, BentPcurvesAndAStringEncloseSectionTimesLength) {
     }
 }
 
+// One string bent at its inner points is swept the general way, as several
+// curves are: the string becomes the degree-1 pcurve through its points, and
+// the pipe closes around the section's area times the centre line's length,
+// less what the two square corners cut off: after a corner the section,
+// carried on from the leg before, turns to the new leg over the first of its
+// calculation positions, a third of the leg (40 / 3), and the tube there
+// encloses at least half the section's area along that third.
+TEST_F(PipeTest, BentStringIsSweptAlongItsLegs) {
+    for (double inner : {0.0, 1.5}) {
+        PipeTestModel t;
+        const double r = 3.0;
+        const double points[12] = {0, 0, 0, 0, 0, 30, 40, 0, 30, 40, 40, 30};
+        t.curves.push_back(append_test_entity(&t.model.block, GCO_STRING, create_string(301, 4, points, 304)));
+        const int32_t id = t.pipe(r, inner);
+        OwnedBlock b;
+        SCOPED_TRACE(inner);
+        ASSERT_EQ(to_brep(t.model, id, b), 0) << log();
+        EXPECT_EQ(log().find("is not one straight segment"), std::string::npos) << log();
+        const int m = inner > 0.0 ? 2 : 1;
+        EXPECT_EQ(b.count, 4 * 3 * m + 5 + 2 * m * (4 * 3 + 2) + m * (2 * 3 + 2));
+        for (int32_t s : {3, 5, 7, 9, 11, 13}) EXPECT_EQ(b.type(s), GCO_PSURFACE) << s;
+        expect_sound_block(b, 40.0);
+        const double L = 110.0, section = kPi * (r * r - inner * inner);
+        const MeshCheck mesh = pipe_mesh(b, 0.01);
+        EXPECT_EQ(mesh.open_edges, 0);
+        EXPECT_EQ(mesh.same_way_edges, 0);
+        EXPECT_LT(mesh.volume, section * L);
+        EXPECT_GT(mesh.volume, section * L - 2 * section * (40.0 / 3.0) / 2);
+        ASSERT_EQ(t.model.block.gco_data[t.curves[0]].header->entity_type, GCO_PCURVE);
+        const auto* made = static_cast<const gco_pcurve*>(t.model.block.gco_data[t.curves[0]].entity);
+        EXPECT_EQ(made->degree, 1);
+        ASSERT_EQ(made->npoints, 4);
+        for (int k = 0; k < 4; ++k)
+            for (int i = 0; i < 3; ++i)
+                EXPECT_NEAR(made->points[4 * k + i] + made->origin[i], points[3 * k + i], 1e-12);
+    }
+}
+
 // A centre line of one string keeps its string in the model.
 TEST_F(PipeTest, SingleStringStaysAString) {
     PipeTestModel t;

@@ -60,22 +60,26 @@ int catia_add_single_primitive_solid(CatiaWriterModel& m, int primitive) {
     return catia_add_csg_solid_with_facets(m, s);
 }
 
-void catia_add_contour_primitive_solids(CatiaWriterModel& m) {
+void catia_add_contour_primitive_solids(CatiaWriterModel& m, const CatiaMatrix3x4& placement) {
     const double pi = 3.14159265358979323846;
     const CatiaPlaneEquation xy = {0, 0, 1, 0};
     const int plane = csg_models_add(m, catia_plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}));
     const std::vector<int> outer = csg_models_polygon(m, {{0, 0, 0}, {20, 0, 0}, {20, 10, 0}, {0, 10, 0}});
     const int hole = csg_models_add(m, catia_conic({0, 10, 5, 3, 0, 0, 2 * pi}, plane));
     catia_add_single_primitive_solid(
-        m, catia_add_primitive(m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, xy, {0, 0, 1, -30}, xy)));
+        m, catia_add_primitive(
+               m, catia_prism_primitive({outer, {hole}}, {0, 0, 1}, xy, {0, 0, 1, -30}, xy).placed(placement)));
     const std::vector<int> base = csg_models_polygon(m, {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}});
-    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, xy)));
+    catia_add_single_primitive_solid(
+        m, catia_add_primitive(m, catia_pyramid_primitive(base, {5, 5, 6}, xy).placed(placement)));
     const std::vector<int> profile = csg_models_polygon(m, {{2, 0, 0}, {4, 0, 0}, {4, 0, 5}, {2, 0, 5}});
     catia_add_single_primitive_solid(
-        m, catia_add_primitive(m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, 2 * pi, {0, 1, 0, 0})));
+        m, catia_add_primitive(
+               m, catia_vase_primitive(profile, {0, 0, 1}, {0, 0, 0}, 0, 2 * pi, {0, 1, 0, 0}).placed(placement)));
     const int run = csg_models_add(m, catia_line({0, 0, 0}, {20, 0, 0}));
     const int bend = csg_models_add(m, catia_conic({0, 20, 10, 10, 0, -pi / 2.0, 0}, plane));
-    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4)));
+    catia_add_single_primitive_solid(
+        m, catia_add_primitive(m, catia_pipe_primitive({run, bend}, 2.0, 4).placed(placement)));
 }
 
 namespace {
@@ -93,7 +97,7 @@ CatiaWriterEntity csg_models_straight_edge(double u0, double v0, double u1, doub
 
 }  // namespace
 
-void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
+void catia_add_surface_primitive_solids(CatiaWriterModel& m, const CatiaMatrix3x4& placement) {
     // Close of a tube: four quarter-arc patches round (cubic in u), linear in v.
     const double r = 2.0, length = 8.0;
     const double k = 4.0 / 3.0 * (std::sqrt(2.0) - 1.0);
@@ -116,7 +120,7 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
         quarters.push_back(p);
     }
     const int tube = csg_models_add(m, catia_surface(4, 1, quarters));
-    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_close_primitive(tube, 0, 0)));
+    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_close_primitive(tube, 0, 0).placed(placement)));
 
     // Offset of the square [20, 30] x [0, 10]: the stored first distance 1 is
     // read negated.
@@ -125,7 +129,8 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
     flat.y = {0, 0, 10, 0};
     flat.z = {0, 0, 0, 0};
     const int square = csg_models_add(m, catia_surface(1, 1, {flat}));
-    catia_add_single_primitive_solid(m, catia_add_primitive(m, catia_offset_primitive(square, 1.0, 2.0, 0, 0)));
+    catia_add_single_primitive_solid(
+        m, catia_add_primitive(m, catia_offset_primitive(square, 1.0, 2.0, 0, 0).placed(placement)));
 
     // Projection of the square face [40, 50] x [0, 10] along -z onto z = -5.
     const int plane = csg_models_add(m, catia_plane({40, 0, 0}, {1, 0, 0}, {0, 1, 0}));
@@ -135,5 +140,6 @@ void catia_add_surface_primitive_solids(CatiaWriterModel& m) {
                    csg_models_straight_edge(10, 10, 0, 10), csg_models_straight_edge(0, 10, 0, 0)}};
     const int f = catia_add_face(m, face);
     catia_add_single_primitive_solid(
-        m, catia_add_primitive(m, catia_project_primitive(f, {0, 0, -1}, {0, 0, -5}, {1, 0, 0}, {0, 1, 0}, 0, 0)));
+        m, catia_add_primitive(
+               m, catia_project_primitive(f, {0, 0, -1}, {0, 0, -5}, {1, 0, 0}, {0, 1, 0}, 0, 0).placed(placement)));
 }

@@ -10,6 +10,7 @@
 
 #include "support/catia_csg_writer.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_primitive_writer.h"
 
 // Adds to a solid entity a facetted form: a small tetrahedron at x.
 void catia_add_solid_facets(CatiaWriterEntity& solid, double x = 0.0);
@@ -40,7 +41,10 @@ int catia_add_box_cylinder_sphere_solid(CatiaWriterModel& model, double x, doubl
 //   pipe:    radius 2 along a straight run from (0, 0, 0) to (20, 0, 0) and a
 //            quarter bend of radius 10 about (20, 10, 0), 4 arc divisions:
 //            volume 4 pi (20 + 5 pi).
-void catia_add_contour_primitive_solids(CatiaWriterModel& model);
+// Each primitive is placed by the primitive transform placement (by default
+// the identity): a placement that scales by s multiplies every volume by s^3.
+void catia_add_contour_primitive_solids(CatiaWriterModel& model,
+                                        const CatiaMatrix3x4& placement = catia_identity_matrix());
 
 // Appends three CSG solids of one surface primitive each, their elements
 // entities of the model in their own right:
@@ -51,6 +55,8 @@ void catia_add_contour_primitive_solids(CatiaWriterModel& model);
 //               the distances -1 and 2 (stored 1 and 2): volume 300;
 //   projection: a square face [40, 50] x [0, 10] on the xy plane projected
 //               along -z onto the plane z = -5: volume 500.
-void catia_add_surface_primitive_solids(CatiaWriterModel& model);
+// Each primitive is placed by placement, as above.
+void catia_add_surface_primitive_solids(CatiaWriterModel& model,
+                                        const CatiaMatrix3x4& placement = catia_identity_matrix());
 
 #endif

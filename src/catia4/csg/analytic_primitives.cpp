@@ -50,12 +50,15 @@ bool values_usable(const char* kind, int32_t solid, int32_t primitive, const dou
 // The decoded points and values of a sphere, cylinder, cone or torus.
 struct RoundValues {
     double p1[3], p2[3];   // first and second point, placed
-    double v1, v2;         // the two values, as read
+    double v1, v2;         // the two values, scaled with the placement
 };
 
 // Decodes the points (the second one the first again when null; with
 // axis_vector the first plus the second) and the two values, refuses values
-// that are not numbers, and places both points by the transform.
+// that are not numbers, and places both points by the transform. The two
+// values are lengths (radii): they grow with the transform's uniform scale,
+// as the distance between the points does, so that the placed primitive is
+// the read one placed. A transform without a scale is refused.
 bool place_round_values(const char* kind, int32_t solid, int32_t primitive, const FileDouble* p1,
                         const FileDouble* p2, const FileDouble v1, const FileDouble v2, bool axis_vector,
                         const double transform[12], RoundValues* out, int32_t* status) {
@@ -69,8 +72,14 @@ bool place_round_values(const char* kind, int32_t solid, int32_t primitive, cons
         out->p1[k] = v[k];
         out->p2[k] = axis_vector ? v[k] + v[3 + k] : v[3 + k];
     }
-    out->v1 = v[6];
-    out->v2 = v[7];
+    double scale = 1.0;
+    if (transform_values_scale(transform, &scale) != 0) {
+        log_error("Error: reading %s data - solid %d\n", kind, solid);
+        *status = KW_PRIM_CORRUPT_VALUES;
+        return false;
+    }
+    out->v1 = v[6] * scale;
+    out->v2 = v[7] * scale;
     const gco_transform t = transform_from_values(transform);
     transform_position(t, out->p1);
     transform_position(t, out->p2);

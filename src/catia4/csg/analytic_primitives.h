@@ -3,9 +3,12 @@
 // entity number as he_id) holding a ppipd (box, sub-type 2) or a prot
 // (sphere 1, cylinder 3, cone 4, torus 5), placed by the primitive
 // transform: points by the whole transform, directions by its 3x3 part.
-// Lengths and radii are kept as read (a scaling transform changes the heights
-// of cylinder and cone, measured between the placed end points, not the
-// radii). Value texts are the values printed with "%.16g".
+// Every length follows a scaling transform: the radii (and the torus's major
+// radius) are multiplied by its uniform scale, the heights of cylinder and
+// cone are measured between the placed end points, and a box's edge
+// directions, not renormalised, carry the scale to its edge lengths. Value
+// texts are the values printed with "%.16g". A transform without a scale is
+// refused (KW_PRIM_CORRUPT_VALUES).
 //
 // Arguments: model, solid and primitive entity numbers, the primitive
 // transform (twelve decoded doubles, column order, translation last), the

@@ -328,8 +328,18 @@ void read_prim_pipe(int32_t model, int32_t solid, int32_t primitive, const doubl
     FileDouble radius_f;
     read_pipe_data(&model, &solid, &primitive, &count, lists.ids.data(), nbct, radius_f, &nseg, status);
     if (!parameters_read("pipe", solid, *status)) return;
-    const double radius = read_buffer_double(radius_f);
+    double radius = read_buffer_double(radius_f);
     if (!contour_values_usable("pipe", solid, primitive, &radius, 1, status)) return;
+    // The centre line is placed by both transforms below: the radius grows
+    // with their scales.
+    double primitive_scale = 1.0, parent_scale = 1.0;
+    if (transform_values_scale(primitive_transform, &primitive_scale) != 0 ||
+        transform_values_scale(parent_transform, &parent_scale) != 0) {
+        log_error("Error: reading pipe data - solid %d\n", solid);
+        *status = KW_PRIM_CORRUPT_VALUES;
+        return;
+    }
+    radius *= primitive_scale * parent_scale;
     const double chord = pipe_chord_tolerance(radius, nseg);
 
     if (!read_contour_lists(model, &lists, nbct, gco_ids, block, num_ents, status)) {

@@ -11,9 +11,11 @@
 //   prism    sub-type 8, a plswp: the contours swept along the placed sweep
 //            direction between the two placed limit planes;
 //   pyramid  sub-type 9, a prmd: the base contour and the placed apex;
-//   pipe     sub-type 7, a ppipe: the centre-line curves, the radius and the
-//            chord tolerance radius (1 - cos((pi / 4) / nseg)), nseg the
-//            block's arc division count (1 when it is not positive);
+//   pipe     sub-type 7, a ppipe: the centre-line curves, the radius (times
+//            the uniform scales of the primitive and the parent transform,
+//            which place the centre line) and the chord tolerance radius
+//            (1 - cos((pi / 4) / nseg)), nseg the block's arc division count
+//            (1 when it is not positive);
 //   vase     sub-type 6, a prswp: the contour turned about the placed axis
 //            from the start to the end angle (radians; under a mirroring
 //            primitive transform the pair (a, b) becomes (-b, -a)).

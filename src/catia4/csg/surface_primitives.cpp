@@ -37,6 +37,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/topology.h"
 #include "gco/transform/entity_transforms.h"
+#include "gco/transform/solid_transforms.h"
 #include "gco/transform/surface_transforms.h"
 #include "gco/transform/transform_record.h"
 #include "gco/well_known_attributes.h"
@@ -218,7 +219,9 @@ void surface_prim_simplify_faces(gco_block* block, int32_t solid_id, const Surfa
 
 // The psurface in slot id, then the open solid in slot id (types 6 and 13)
 // placed by the parent, then the primitive transform; false when either
-// fails.
+// fails. A transform that scales places the open solid's entities with its
+// lengths scaled (unit plane axes, (u, v) curves and radii scaled), as
+// transform_gco_entity places a solid; a rigid one moves them as they are.
 bool surface_prim_place(gco_block* block, int32_t num_ents, const SurfacePrimElement& e, const double parent[12],
                         const double primitive[12]) {
     for (const double* m : {parent, primitive}) {
@@ -227,6 +230,14 @@ bool surface_prim_place(gco_block* block, int32_t num_ents, const SurfacePrimEle
             if (slot_entity_type(block->gco_data, e.id) != GCO_PSURFACE) return false;
             if (with_holder<gco_psurface>(block->gco_data[e.id].entity,
                                           [&](gco_psurface** h) { return transform_psurface(&t, h); }) == -1)
+                return false;
+            continue;
+        }
+        transform_factors factors;
+        if (derive_transform_factors(t, &factors) != 0) return false;
+        if (std::fabs(factors.scale - 1.0) > 1e-6) {
+            if (transform_brep_entities(block->gco_data, num_ents, e.id, &t, &factors.unit, factors.scale,
+                                        factors.determinant) < 0)
                 return false;
         } else if (transform_brep_solid(block->gco_data, num_ents, 0, &t, e.id) == -1) {
             return false;
@@ -328,6 +339,13 @@ void read_prim_offset(int32_t model, int32_t solid, int32_t primitive, const dou
     const int32_t element = e.type == 5 ? e.id : surface_prim_first_face(block, e.id);
     if (element < 0) return;
 
+    // The distances grow with the scales of the two transforms that placed
+    // the element.
+    double primitive_scale = 1.0, parent_scale = 1.0;
+    if (transform_values_scale(primitive_transform, &primitive_scale) != 0 ||
+        transform_values_scale(parent_transform, &parent_scale) != 0)
+        return;
+    for (double& distance : d) distance *= primitive_scale * parent_scale;
     if (surface_prim_determinant(primitive_transform) < 0.0) {
         d[0] = -d[0];
         d[1] = -d[1];

@@ -7,12 +7,15 @@
 // slot on), zeroes the surfaces' small values (and with the run option
 // prim_surf refits them as bicubic nets through the grid counts of the
 // block, each taken as at least 3), places everything by the parent, then
-// the primitive transform, and appends a psol (code 2600; header realm 'm',
-// status and visible 'y', usage 'n', the element's layer, he_id the CSG
+// the primitive transform (under a scale with every length scaled: a face's
+// plane keeps unit axes while its (u, v) curves grow), and appends a psol
+// (code 2600; header realm 'm', status and visible 'y', usage 'n', the
+// element's layer, he_id the CSG
 // solid) holding the primitive's record:
 //   read_prim_offset   psol 12, pofst: the surface, or the first face of the
-//                      open solid; the distances lower first (both negated
-//                      under a mirroring primitive transform)
+//                      open solid; the distances, times the uniform scales
+//                      of the parent and the primitive transform, lower first
+//                      (both negated under a mirroring primitive transform)
 //   read_prim_project  psol 13, pproj: the first face of the open solid (for a
 //                      surface, of the one-face open solid made around the
 //                      placed surface); the placed unit direction; the target

@@ -415,6 +415,7 @@ int transform_primitive_for_scale(const gco_transform* record, const gco_transfo
             point(r->point1);
             r->value1.value *= scale;
             r->value2.value *= scale;
+            if (subtype == PSOL_CYLINDER || subtype == PSOL_CONE) r->value3.value *= scale;   // the height
             break;
         }
         case PSOL_BOX: {
@@ -439,6 +440,7 @@ int transform_primitive_for_scale(const gco_transform* record, const gco_transfo
             auto r = static_cast<ppipe*>(prim);
             for (int32_t k = 0; r->curves && k < r->curve_count; ++k) sum += curve(r->curves[k]);
             r->radius.value *= scale;
+            r->inner_radius.value *= scale;
             r->value3 *= scale;
             break;
         }

@@ -59,7 +59,9 @@ int transform_psol(const gco_transform* record, const gco_transform* unit, doubl
                    psol** holder);
 
 // Operand transform of CSG solids: the psol in slot id by subtype, values
-// only (no texts, no mirror steps). The summed status, or -1.
+// only (no texts, no mirror steps); every length (radii, heights, offsets, a
+// pipe's inner radius and chord tolerance) times the scale. The summed
+// status, or -1.
 int transform_primitive_for_scale(const gco_transform* record, const gco_transform* unit, double scale, int id,
                                   gco_data* slots, int num_ents);
 

@@ -63,6 +63,13 @@ int derive_transform_factors(const gco_transform& transform, transform_factors* 
     return 0;
 }
 
+int transform_values_scale(const double values[12], double* scale) {
+    transform_factors factors;
+    if (!scale || derive_transform_factors(transform_from_values(values), &factors) != 0) return -1;
+    *scale = factors.scale;
+    return 0;
+}
+
 void transform_direction(const gco_transform& transform, double v[3]) { rotate_vector(v, transform.matrix); }
 
 void transform_position(const gco_transform& transform, double p[3]) {

@@ -48,6 +48,11 @@ void compose_gco_transforms(const gco_transform* a, const gco_transform* b, gco_
 // such a matrix cannot be divided into a unit matrix and a scale.
 int derive_transform_factors(const gco_transform& transform, transform_factors* factors);
 
+// *scale = s of the record whose twelve doubles are values[0..11]: the
+// factor by which the record multiplies every length. 0, or -1 (logged, as
+// derive_transform_factors) when the matrix has no scale.
+int transform_values_scale(const double values[12], double* scale);
+
 // p = p M + t, in place (three doubles).
 void transform_position(const gco_transform& transform, double p[3]);
 

@@ -95,17 +95,28 @@ TEST_F(AnalyticPrimitiveTest, SpherePointsAndValues) {
     EXPECT_STREQ(r->value3.expr, "0.0");
 }
 
-TEST_F(AnalyticPrimitiveTest, CylinderUnderScalingTransformKeepsRadiiAndDoublesHeight) {
+TEST_F(AnalyticPrimitiveTest, CylinderUnderScalingTransformDoublesRadiiAndHeight) {
     const CatiaMatrix3x4 scale2 = catia_matrix({2, 0, 0}, {0, 2, 0}, {0, 0, 2}, {0, 0, 0});
     const psol* s = read_one(catia_cylinder_primitive({0, 0, 0}, {0, 0, 5}, 3, 1).placed(scale2));
     ASSERT_NE(s, nullptr) << log_;
     EXPECT_EQ(s->subtype, PSOL_CYLINDER);
     const prot* r = prot_at(0);
     expect_xyz(r->point2, 0, 0, 10);
-    EXPECT_DOUBLE_EQ(r->value1.value, 1.0);
-    EXPECT_DOUBLE_EQ(r->value2.value, 3.0);
+    EXPECT_DOUBLE_EQ(r->value1.value, 2.0);
+    EXPECT_STREQ(r->value1.expr, "2");
+    EXPECT_DOUBLE_EQ(r->value2.value, 6.0);
+    EXPECT_STREQ(r->value2.expr, "6");
     EXPECT_DOUBLE_EQ(r->value3.value, 10.0);
     EXPECT_STREQ(r->value3.expr, "10");
+}
+
+// A transform whose matrix has no scale cannot place the radii: the
+// primitive is refused with the reader's message.
+TEST_F(AnalyticPrimitiveTest, TransformWithoutScaleIsRefused) {
+    const CatiaMatrix3x4 flat = catia_matrix({0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 2, 3});
+    EXPECT_EQ(read_one(catia_sphere_primitive({0, 0, 0}, 2).placed(flat)), nullptr);
+    EXPECT_TRUE(logged("Error: reading sphere data - solid ")) << log_;
+    EXPECT_EQ(next_, 0);
 }
 
 TEST_F(AnalyticPrimitiveTest, ConeEndsExchangedOnlyBelowTheApexRadius) {
@@ -183,8 +194,11 @@ double closed_mesh_volume(gco_data* slots) {
     return m.triangles > 0 && m.open_edges == 0 && m.same_way_edges == 0 ? m.volume : -1.0;
 }
 
+// Placed by a turn and a move, and by a turn, a move and a scale of 3: the
+// block encloses the placed solid, 27 times the volume read under the scale.
 TEST_F(AnalyticPrimitiveTest, EveryKindReadConvertsToAClosedBlockOfItsVolume) {
-    const CatiaMatrix3x4 placed = catia_matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, -2, 1});
+    const CatiaMatrix3x4 placements[2] = {catia_matrix({0, 1, 0}, {-1, 0, 0}, {0, 0, 1}, {5, -2, 1}),
+                                          catia_matrix({0, 3, 0}, {-3, 0, 0}, {0, 0, 3}, {5, -2, 1})};
     const struct {
         const char* name;
         CatiaPrimitive primitive;
@@ -193,21 +207,23 @@ TEST_F(AnalyticPrimitiveTest, EveryKindReadConvertsToAClosedBlockOfItsVolume) {
         {"box", catia_cuboid_primitive({1, 1, 1}, {2, 0, 0}, {0, 4, 0}, {0, 0, 6}), 48.0},
         {"sphere", catia_sphere_primitive({1, 0, 0}, 2), 4.0 / 3.0 * kPi * 8.0},
         {"cylinder", catia_cylinder_primitive({0, 0, 0}, {0, 0, 5}, 2), kPi * 4.0 * 5.0},
+        {"hollow cylinder", catia_cylinder_primitive({0, 0, 0}, {0, 0, 5}, 2, 1), kPi * 3.0 * 5.0},
         {"cone", catia_cone_primitive({0, 0, 0}, {0, 0, 3}, 2, 1), kPi * 3.0 / 3.0 * (4.0 + 2.0 + 1.0)},
         {"torus", catia_torus_primitive({0, 0, 0}, {0, 0, 1}, 5, 1), 2.0 * kPi * kPi * 5.0 * 1.0},
     };
     const double saved_tolerance = run_options.soltol;
     run_options.soltol = 0.001;
     for (const auto& k : kinds) {
-        for (bool moved : {false, true}) {
-            SCOPED_TRACE(std::string(k.name) + (moved ? " placed" : ""));
+        for (int placement = -1; placement < 2; ++placement) {
+            SCOPED_TRACE(std::string(k.name) + (placement < 0 ? "" : placement == 0 ? " placed" : " scaled by 3"));
             CatiaPrimitive p = k.primitive;
-            if (moved) p.placed(placed);
+            if (placement >= 0) p.placed(placements[placement]);
             ASSERT_NE(read_one(p), nullptr) << log_;
             gco_data* block = nullptr;
             int32_t count = 0;
-            ASSERT_EQ(primitive_to_brep(all(), 0, &block, &count), 0);
-            EXPECT_NEAR(closed_mesh_volume(block), k.volume, 0.005 * k.volume);
+            ASSERT_EQ(primitive_to_brep(all(), 0, &block, &count), 0) << log_;
+            const double volume = placement == 1 ? 27.0 * k.volume : k.volume;
+            EXPECT_NEAR(closed_mesh_volume(block), volume, 0.005 * volume);
             free_brep_entity_block(&block, count);
         }
     }

@@ -18,9 +18,15 @@
 #include "catia4/model/entity_info.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "gco/objects/pcurve.h"
 #include "gco/objects/psurface.h"
+#include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
+#include "primitives/brep_entity_block.h"
+#include "primitives/primitive_to_brep.h"
+#include "support/brep_solid_mesh.h"
+#include "support/triangle_mesh_check.h"
 
 namespace {
 
@@ -465,6 +471,41 @@ TEST_F(SurfacePrimitivesTest, MissingElementLinkIsAReadFailure) {
     EXPECT_NE(read(SurfPrimKind::close, index), 0);
     EXPECT_NE(log_.find("ERROR  : reading close data - solid "), std::string::npos) << log_;
     EXPECT_EQ(next_, 1);
+}
+
+// A face placed by a turn, a move and a scale of 2: its plane keeps unit
+// axes (turned) with its origin placed, its (u, v) curves and edges grow
+// with the scale, and the projection converts into a closed block of 8 times
+// the unplaced volume (10 x 10 x 5).
+TEST_F(SurfacePrimitivesTest, FacePlacedByAScaleKeepsUnitPlaneAxesAndScalesItsCurves) {
+    const CatiaMatrix3x4 placed = catia_matrix({0, 2, 0}, {-2, 0, 0}, {0, 0, 2}, {7, -3, 2});
+    const int p = open_with([](int e) { return surf_prim_project(e); }, 6);
+    ASSERT_EQ(read(SurfPrimKind::project, p, placed), 0) << log_;
+    const auto* record = static_cast<const pproj*>(last_psol(PSOL_PROJECTION)->prim.record);
+    const gco_face* face = face_at(record->entity);
+    ASSERT_EQ(slot_entity_type(all(), face->surfid), GCO_PLANE);
+    const auto* plane = static_cast<const gco_plane*>(all()[face->surfid].entity);
+    expect_xyz(plane->org, 7, -3, 2);
+    expect_xyz(plane->uvec, 0, 1, 0);
+    expect_xyz(plane->vvec, -1, 0, 0);
+    double far_corner[2] = {0, 0};
+    for (int32_t k = 0; k < face->nedges[0]; ++k) {
+        const gco_pcurve* c = face->curvelist[k];
+        for (int i = 0; i < 2; ++i)
+            far_corner[i] = std::max(far_corner[i], c->origin[i] + c->points[4 * (c->npoints - 1) + i]);
+    }
+    EXPECT_NEAR(far_corner[0], 20.0, 1e-9);
+    EXPECT_NEAR(far_corner[1], 20.0, 1e-9);
+    gco_data* brep = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(primitive_to_brep(all(), next_ - 1, &brep, &count), 0) << log_;
+    std::vector<MeshTriangle> mesh;
+    EXPECT_TRUE(facet_brep_solid(brep, 0, &mesh));
+    free_brep_entity_block(&brep, count);
+    const MeshCheck m = check_triangle_mesh(mesh, 1e-6);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(m.volume, 8.0 * 500.0, 1e-6 * 4000.0);
 }
 
 }  // namespace

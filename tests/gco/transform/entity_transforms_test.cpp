@@ -36,6 +36,7 @@
 #include "geometry/pcurve_eval.h"
 #include "geometry/string_eval.h"
 #include "../gco_test_support.h"
+#include "support/brep_test_solids.h"
 #include "support/mixed_block.h"
 #include "transform_test_support.h"
 #include "support/test_constants.h"
@@ -245,6 +246,42 @@ TEST(SolidTransforms, CylinderPrimitiveValuesAndTextsScaleAndUnsupportedSubtypes
     feature->subtype = 0;
     free_psol(&feature);
     free_feature_info(&info);
+}
+
+// The operand transform of a CSG solid scales every length of its
+// primitives: a cylinder's height with its radii, a hollow pipe's inner
+// radius with its radius and chord tolerance.
+TEST(SolidTransforms, OperandTransformScalesEveryLength) {
+    gco_block block = make_test_block(8);
+    append_test_entity(&block, GCO_POINT, nullptr);
+    feature_info* info = create_feature_info(0);
+    const double p1[3] = {1, 0, 0}, p2[3] = {1, 0, 5};
+    psol* cylinder = create_psol(2600, PSOL_CYLINDER);
+    cylinder->prim.record = create_prot(2600, info, p1, p2, 1.0, "A", 2.0, "B", 5.0, "C");
+    const int32_t cylinder_id = append_test_entity(&block, GCO_PSOL, cylinder, 'n');
+    const double line[6] = {0, 0, 0, 0, 0, 10};
+    int32_t curve = append_test_entity(&block, GCO_STRING, create_string(303, line, 304));
+    psol* pipe = create_psol(2600, PSOL_PIPE);
+    pipe->prim.record = create_ppipe(2600, info, 1, &curve, 3.0, "R", 1.0, "r", 0.01);
+    free_feature_info(&info);
+    const int32_t pipe_id = append_test_entity(&block, GCO_PSOL, pipe, 'n');
+    const gco_transform twice = make_transform({0, 2, 0, -2, 0, 0, 0, 0, 2}, {1, 2, 3});
+    transform_factors f;
+    ASSERT_EQ(derive_transform_factors(twice, &f), 0);
+    EXPECT_EQ(transform_primitive_for_scale(&twice, &f.unit, f.scale, cylinder_id, block.gco_data, block.num_ents), 0);
+    EXPECT_EQ(transform_primitive_for_scale(&twice, &f.unit, f.scale, pipe_id, block.gco_data, block.num_ents), 0);
+    const auto* c = static_cast<const prot*>(cylinder->prim.record);
+    EXPECT_EQ(c->value1.value, 2.0);
+    EXPECT_EQ(c->value2.value, 4.0);
+    EXPECT_EQ(c->value3.value, 10.0);
+    EXPECT_EQ(c->point2[2], 13.0);
+    const auto* r = static_cast<const ppipe*>(pipe->prim.record);
+    EXPECT_EQ(r->radius.value, 6.0);
+    EXPECT_EQ(r->inner_radius.value, 2.0);
+    EXPECT_DOUBLE_EQ(r->value3, 0.02);
+    const auto* moved = static_cast<const gco_string*>(block.gco_data[curve].entity);
+    EXPECT_EQ(moved->sections[0].points[5], 23.0);
+    free_gco_block(&block);
 }
 
 TEST(SolidTransforms, FacetKindsAndMirrors) {
