@@ -35,6 +35,9 @@ volatile sig_atomic_t kernel_work_depth = 0;
 // so the kernel's handler is put back around every piece of kernel work.
 volatile sig_atomic_t handlers_wanted = 0;
 
+// Interrupts caught by the handler (ps_interrupts_caught).
+volatile sig_atomic_t interrupts_caught = 0;
+
 void on_kernel_signal(int signal_number, siginfo_t* info, void*) {
     ps_signal_handler(signal_number, info ? info->si_code : 0);
 }
@@ -95,10 +98,12 @@ void ps_signal_handler(int signal_number, int code) {
     int how = 2;
     int abort_ifail = 0;
     KABORT(&how, &abort_ifail);
+    if (signal_number == SIGINT) interrupts_caught = interrupts_caught + 1;
 
     if (!kernel_work_is_innermost()) {
         // Outside kernel work an interrupt only stops whatever kernel call
-        // may run; other signals are the program's own recovery's.
+        // may run (the writers see it counted); other signals are the
+        // program's own recovery's.
         if (signal_number == SIGINT) return;
         on_signal(signal_number);
         return;
@@ -114,6 +119,8 @@ void ps_signal_handler(int signal_number, int code) {
     SignalLine().text("Program terminating").write();
     _exit(KW_FAULT_EXIT_STATUS);
 }
+
+int ps_interrupts_caught() { return interrupts_caught; }
 
 void set_ps_signal_handlers() {
     handlers_wanted = 1;

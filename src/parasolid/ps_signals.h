@@ -18,6 +18,13 @@
 // The handler: signal number and the signal's code (0 when unknown).
 void ps_signal_handler(int signal_number, int code);
 
+// Interrupts the handler has caught in this process, inside kernel work or
+// outside it. An interrupt stops the kernel operation under way, so the
+// writers compare the count before and after a piece of output: when it
+// moved, that output is incomplete and is reported failed, never written
+// as whole.
+int ps_interrupts_caught();
+
 // Runs work(context) (the kernel work for GCO entity gco_id) inside a
 // recovery point. Returns what work returned; when a signal stopped the work,
 // -1 after an error line naming the entity and the signal.

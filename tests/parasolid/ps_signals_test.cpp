@@ -159,6 +159,31 @@ TEST(PsSignals, InterruptOutsideKernelWorkReturns) {
     });
 }
 
+// Every interrupt the handler catches is counted, inside kernel work and
+// outside it, so that a writer can tell that the operation it waited on was
+// stopped; the other signals it resumes from are not interrupts.
+TEST(PsSignals, InterruptsAreCountedInsideAndOutsideKernelWork) {
+    KW_IN_OWN_PROCESS({
+        start_child("counted");
+        const int before = ps_interrupts_caught();
+        raise(SIGINT);
+        EXPECT_EQ(ps_interrupts_caught(), before + 1);
+        EXPECT_EQ(run_kernel_work(4, [] {
+                      raise(SIGINT);
+                      return 0;
+                  }),
+                  -1);
+        EXPECT_EQ(ps_interrupts_caught(), before + 2);
+        EXPECT_EQ(run_kernel_work(5, [] {
+                      illegal_instruction();
+                      return 0;
+                  }),
+                  -1);
+        EXPECT_EQ(run_kernel_work(6, [] { return 2; }), 2);
+        EXPECT_EQ(ps_interrupts_caught(), before + 2);
+    });
+}
+
 // Outside kernel work a floating-point error goes to the program's own
 // recovery: the enclosing recovery point resumes. Kernel work inside a
 // recovery point of the program's own fails alone and leaves that point.

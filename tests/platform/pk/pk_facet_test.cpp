@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -687,6 +688,43 @@ TEST_F(PkFacetTest, KabortDuringMeshingAnswersAborted) {
     EXPECT_EQ(code, KI_aborted);
     EXPECT_TRUE(mesh.faces.empty());
     EXPECT_EQ(body_digest(torus), before);
+}
+
+namespace {
+
+// A SIGINT handler as a program's would be: it asks the kernel to stop.
+void abort_on_interrupt(int) {
+    const int how = 2;
+    int ifail = 0;
+    KABORT(&how, &ifail);
+}
+
+}  // namespace
+
+// The interrupt hook raises SIGINT inside the nth call of its name only:
+// with a handler that calls KABORT that call's meshing stops and answers
+// KI_aborted with nothing; the calls before and after it mesh in full.
+TEST_F(PkFacetTest, AnInterruptInsideTheNthCallStopsThatCallAlone) {
+    struct sigaction action, previous;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = abort_on_interrupt;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &action, &previous), 0);
+    const double centre[3] = {0, 0, 0}, radius = 0.05;
+    int sphere = 0, ifail = -1;
+    CRSPSO(centre, &radius, &sphere, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    pk_layer_interrupt_in_call("pk_facet_body", 2);
+    std::vector<int> codes;
+    std::vector<std::size_t> faces;
+    for (int call = 0; call < 3; ++call) {
+        FacetBody mesh;
+        codes.push_back(facet(sphere, &mesh));
+        faces.push_back(mesh.faces.size());
+    }
+    sigaction(SIGINT, &previous, nullptr);
+    EXPECT_EQ(codes, (std::vector<int>{KI_no_errors, KI_aborted, KI_no_errors}));
+    EXPECT_EQ(faces, (std::vector<std::size_t>{1, 0, 1}));
 }
 
 // Meshing changes neither the body nor its kept shape (which stays without
