@@ -5,7 +5,7 @@
 // allocator or a stream function as well: it formats its numbers by hand into
 // buffers on its stack and writes with write(2) alone
 // (log_error_from_signal_handler), and it never returns into an instruction
-// that faulted. An illegal instruction or a floating-point error returns to
+// that faulted (an interrupt faults no instruction: it returns from one). An illegal instruction or a floating-point error returns to
 // the very instruction that raised it, which would raise it again for ever;
 // so when kernel work is the innermost recovery point the handler resumes that
 // point instead, and the work fails with its messages written outside the
@@ -112,6 +112,11 @@ void ps_signal_handler(int signal_number, int code) {
         SignalLine().text("Error - KABORT failure ").number(abort_ifail).write();
         SignalLine().text("Attempt to resume after system error code ").number(signal_number).write();
         error_counter = 1;
+        // An interrupt is not raised by the instruction it arrives at: the
+        // handler returns, and the kernel call under way stops at its next
+        // check with its code, unwinding and freeing as it goes (a jump out
+        // of it would leave its memory and its objects behind).
+        if (signal_number == SIGINT) return;
         on_signal(signal_number);   // resumes the kernel work's point
         return;
     }
