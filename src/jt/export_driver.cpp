@@ -51,6 +51,7 @@
 #include "jt/structure_writers.h"
 #include "postread/xt_brep_results.h"
 #include "parasolid/body_builder_output.h"
+#include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "postread/entity_listing.h"
 #include "postread/mirrored_copies.h"
@@ -393,6 +394,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     ps.bodies_made = 0;
     ps.bodies_failed = 0;
     reset_xt_brep_results();
+    forget_solid_bodies();
     if (run_options.timing_file) {
         close_timing_file();   // one left open by an earlier run that stopped early
         ps.timing_file = open_timing_file(run_options.timing_file);
@@ -501,6 +503,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
         ~PartTableReset() { jt_export_part_table = nullptr; }
     } part_table_reset;
     set_ps_signal_handlers();
+    const int interrupts_before = ps_interrupts_caught();
     if (brep_mode() == kBrepModeXt && run_options.ps_fixup) prepare_block_for_parasolid(block, block->num_ents);
     reset_body_material_scan();
     he_id_counter = max_he_id(block);
@@ -622,6 +625,11 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     if (jt_wanted || !(run_options.use_ref_jt && run_options.write_plmxml))
         translate_referenced_gco_files(block, output_path.c_str());
 
+    // An interrupt stopped the kernel operation under way wherever it came
+    // (a solid's, a surface's, the JT write's): the file is not whole.
+    const bool interrupted = ps_interrupts_caught() != interrupts_before;
+    if (interrupted) write_problem("The translation was interrupted: the JT file lacks what was being made");
+
     int failed_faces = 0;
     if (brep_mode() == kBrepModeXt) {
         const int32_t info = run_options.info;
@@ -641,8 +649,9 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
         const bool not_written = jt_refused || (jt_wanted && recorded_output_path.empty());
         const std::string& written = recorded_output_path.empty() ? output_jt_path : recorded_output_path;
         print_translator_footer("JT", "", written.c_str(), 1,
-                                not_written ? FOOTER_WRITE_FAILED
-                                            : jt_footer_status(write_status, brep_mode(), failed_faces));
+                                not_written   ? FOOTER_WRITE_FAILED
+                                : interrupted ? FOOTER_INCOMPLETE
+                                              : jt_footer_status(write_status, brep_mode(), failed_faces));
     }
     return cell;
 }

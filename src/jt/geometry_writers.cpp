@@ -2,6 +2,7 @@
 #include "jt/geometry_writers.h"
 
 #include <cstdlib>
+#include <map>
 #include <vector>
 
 #include "base/message_log.h"
@@ -16,6 +17,7 @@
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
 #include "parasolid/ps_routes.h"
+#include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_hierarchy.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
@@ -67,11 +69,36 @@ void place_body(JtkPart* part, int body, bool listing) {
     if (listing) list_body(body);
 }
 
+// The bodies made of each B-rep solid of the output, by tag: the record of
+// the solid each belongs to, so that a body the JT write could not finish
+// fails its solid.
+std::map<int, size_t>& body_records() {
+    static std::map<int, size_t> records;
+    return records;
+}
+
 // The solid's record counts as successful; errors raised while it was made
 // are forgiven when the run had none before it.
 void mark_solid_written(size_t record, int errors_before) {
     xt_bsolid_results()[record].success = 1;
     if (errors_before == 0 && error_counter != 0) error_counter = 0;
+}
+
+// A solid during whose kernel work an interrupt arrived: the operation under
+// way was stopped, so whatever was made of the solid may lack part of it.
+// Its bodies are deleted, its record stays failed, and the run counts a
+// write problem; -1.
+int fail_interrupted_solid(int id, std::vector<int>& bodies, int body) {
+    if (body != 0) bodies.push_back(body);
+    for (int each : bodies) {
+        int ifail = 0;
+        DELENT(&each, &ifail);
+    }
+    log_error_progress_only("Solid GCO Id %d not written: interrupted during its kernel work\n", id);
+    screen_error("ERROR : Solid GCO Id %d not written: interrupted during its kernel work\n", id);
+    error_counter = 1;
+    if (write_status >= 0) ++write_status;
+    return -1;
 }
 
 }  // namespace
@@ -88,6 +115,8 @@ int put_brep_xt(gco_block* block, int id, JtkPart* part, int part_id) {
         return -1;
     }
     const int errors_before = error_counter;
+    const int interrupts_before = ps_interrupts_caught();
+    auto interrupted = [&] { return ps_interrupts_caught() != interrupts_before; };
     xt_bsolid_results().push_back(bsolid_result{0, block->gco_data[id].he_id, id, 0, 0});
     const size_t record = xt_bsolid_results().size() - 1;
 
@@ -102,13 +131,19 @@ int put_brep_xt(gco_block* block, int id, JtkPart* part, int part_id) {
     } else if (brep_to_ps_body(block, id, &body) < 0) {
         fell_back = true;
         body = 0;
-        if (run_options.ps_fix_osol && check_brep_solid(block, id) == 0)
-            brep_to_ps_by_face_separation(block, id, &bodies, &made, &failed);
-        else
-            open_solid_to_ps_bodies(block, id, &bodies, &made, &failed);
+        // An interrupted solid is not tried again by a fallback: it fails below.
+        if (!interrupted()) {
+            if (run_options.ps_fix_osol && check_brep_solid(block, id) == 0)
+                brep_to_ps_by_face_separation(block, id, &bodies, &made, &failed);
+            else
+                open_solid_to_ps_bodies(block, id, &bodies, &made, &failed);
+        }
     }
     xt_bsolid_results()[record].good_faces += made;
     xt_bsolid_results()[record].failed_faces += failed;
+    if (interrupted()) return fail_interrupted_solid(id, bodies, body);
+    for (int each : bodies) body_records()[each] = record;
+    if (body != 0) body_records()[body] = record;
 
     int status = 0;
     if (!bodies.empty()) {
@@ -137,6 +172,16 @@ int put_brep_xt(gco_block* block, int id, JtkPart* part, int part_id) {
     }
     if (run_options.validate_XT) validate_xt_solid_bodies(id, part);
     return status;
+}
+
+void forget_solid_bodies() { body_records().clear(); }
+
+int fail_solid_of_body(int body) {
+    const auto found = body_records().find(body);
+    if (found == body_records().end() || found->second >= xt_bsolid_results().size()) return -1;
+    bsolid_result& result = xt_bsolid_results()[found->second];
+    result.success = 0;
+    return result.gco_id;
 }
 
 int put_open_solid_xt(gco_block* block, int id, JtkPart* part) {

@@ -44,7 +44,18 @@ struct JtBodyFault {
 // A B-rep solid as one solid body, or as the bodies of a fallback route when
 // that fails. 0 when bodies were attached, or when the solid was skipped by
 // start_brep_range or has no faces; -1 when nothing could be written.
+// An interrupt during the solid's kernel work (parasolid/ps_signals.h) fails
+// it: no fallback is tried, its bodies are deleted, its record stays
+// failed, an error names it and the run counts a write problem; -1.
 int put_brep_xt(gco_block* block, int id, JtkPart* part, int part_id);
+
+// The record of the B-rep solid that body was made of (by put_brep_xt in
+// this output) fails, as when the JT write could not finish the body; its
+// GCO id, or -1 for a body of no such solid.
+int fail_solid_of_body(int body);
+
+// Forgets which solid each body was made of (start of an output).
+void forget_solid_bodies();
 // An open solid as sewn sheet bodies: 0 when bodies were attached, -1 when none.
 int put_open_solid_xt(gco_block* block, int id, JtkPart* part);
 // A surface as a sheet body: 0 when one was attached, -1 when none.

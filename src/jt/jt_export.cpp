@@ -8,6 +8,8 @@
 #include "base/output_footer.h"
 #include "base/run_options.h"
 #include "base/run_status.h"
+#include "jt/geometry_writers.h"
+#include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
 JtkPartTable* jt_export_part_table = nullptr;
@@ -23,6 +25,17 @@ void say(const char* text) {
 }
 
 const char* text_or_null(const JtkString* text) { return text ? text->c_str() : "NULL"; }
+
+// The body a fault says could not be tessellated at all ("XT body N could
+// not be tessellated", of geometry severity); 0 for any other fault.
+int untessellated_body(const JtkFault& fault) {
+    if (fault.getCode() != JtkFAULT_TESSELLATION_FAILED || fault.getSeverity() != JtkFAULT_GEOMETRY) return 0;
+    const JtkString* message = fault.getMessage();
+    if (!message) return 0;
+    int body = 0, length = 0;
+    if (std::sscanf(message->c_str(), "XT body %d could not be tessellated%n", &body, &length) != 1) return 0;
+    return message->c_str()[length] == '\0' && body > 0 ? body : 0;
+}
 
 }  // namespace
 
@@ -44,6 +57,7 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
 
     JtkEntityList* faults = nullptr;
     int result;
+    const int interrupts_before = ps_interrupts_caught();
     if (run_options.part_root) {
         JtkHierarchy* only = (root && root->numChildren() == 1) ? root->getChild(0) : nullptr;
         if (only && only->isOfType(JtkPART)) {
@@ -58,6 +72,10 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
         result = exporter->exportJt(root, faults);
     }
 
+    // An interrupt during the write stopped the kernel operation under way:
+    // a body whose tessellation it stopped is missing from the file, and its
+    // solid fails.
+    const bool interrupted = ps_interrupts_caught() != interrupts_before;
     if (result != 1) {
         write_status = kWriteStatusExportFailed;
         report_failed_export(faults);
@@ -69,6 +87,19 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
         const JtkFault* fault = static_cast<const JtkFault*>(entity);
         log_info("Fault Code %d (%s) context (%s)\n", fault->getCode(), text_or_null(fault->getMessage()),
                  text_or_null(fault->getContextString()));
+        const int body = interrupted ? untessellated_body(*fault) : 0;
+        if (body != 0) {
+            const int solid = fail_solid_of_body(body);
+            if (solid >= 0) {
+                log_error_progress_only("Solid GCO Id %d not written: the JT write was interrupted while it was tessellated\n", solid);
+                screen_error("ERROR : Solid GCO Id %d not written: the JT write was interrupted while it was tessellated\n", solid);
+            } else {
+                log_error_progress_only("XT body %d not written: the JT write was interrupted while it was tessellated\n", body);
+                screen_error("ERROR : XT body %d not written: the JT write was interrupted while it was tessellated\n", body);
+            }
+            if (write_status >= 0) ++write_status;
+            continue;
+        }
         if (i == 0 && fault->getSeverity() == JtkFAULT_GEOMETRY) {
             write_status = kWriteStatusNoTessellation;
             screen_error("ERROR : JT Exporter failed to produce tessellation\n");

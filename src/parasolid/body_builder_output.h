@@ -24,7 +24,8 @@ body_builder_output& ps_output_state();
 
 // Installs the kernel's signal handler (ps_signal_handler) for segmentation
 // faults, interrupts, illegal instructions and floating-point errors; kernel
-// work run through run_kernel_work then fails alone on a signal.
+// work run through run_kernel_work then fails alone on a signal
+// (ps_signals.h).
 void set_ps_signal_handlers();
 
 // With report_issues, prints the kernel issues recorded during the output

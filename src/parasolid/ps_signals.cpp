@@ -5,7 +5,7 @@
 // allocator or a stream function as well: it formats its numbers by hand into
 // buffers on its stack and writes with write(2) alone
 // (log_error_from_signal_handler), and it never returns into an instruction
-// that faulted. An illegal instruction or a floating-point error returns to
+// that faulted (an interrupt faults no instruction: it returns from one). An illegal instruction or a floating-point error returns to
 // the very instruction that raised it, which would raise it again for ever;
 // so when kernel work is the innermost recovery point the handler resumes that
 // point instead, and the work fails with its messages written outside the
@@ -34,6 +34,9 @@ volatile sig_atomic_t kernel_work_depth = 0;
 // (base/signal_recovery.h) installs itself again whenever it resumes a point,
 // so the kernel's handler is put back around every piece of kernel work.
 volatile sig_atomic_t handlers_wanted = 0;
+
+// Interrupts caught by the handler (ps_interrupts_caught).
+volatile sig_atomic_t interrupts_caught = 0;
 
 void on_kernel_signal(int signal_number, siginfo_t* info, void*) {
     ps_signal_handler(signal_number, info ? info->si_code : 0);
@@ -95,10 +98,12 @@ void ps_signal_handler(int signal_number, int code) {
     int how = 2;
     int abort_ifail = 0;
     KABORT(&how, &abort_ifail);
+    if (signal_number == SIGINT) interrupts_caught = interrupts_caught + 1;
 
     if (!kernel_work_is_innermost()) {
         // Outside kernel work an interrupt only stops whatever kernel call
-        // may run; other signals are the program's own recovery's.
+        // may run (the writers see it counted); other signals are the
+        // program's own recovery's.
         if (signal_number == SIGINT) return;
         on_signal(signal_number);
         return;
@@ -107,6 +112,11 @@ void ps_signal_handler(int signal_number, int code) {
         SignalLine().text("Error - KABORT failure ").number(abort_ifail).write();
         SignalLine().text("Attempt to resume after system error code ").number(signal_number).write();
         error_counter = 1;
+        // An interrupt is not raised by the instruction it arrives at: the
+        // handler returns, and the kernel call under way stops at its next
+        // check with its code, unwinding and freeing as it goes (a jump out
+        // of it would leave its memory and its objects behind).
+        if (signal_number == SIGINT) return;
         on_signal(signal_number);   // resumes the kernel work's point
         return;
     }
@@ -114,6 +124,8 @@ void ps_signal_handler(int signal_number, int code) {
     SignalLine().text("Program terminating").write();
     _exit(KW_FAULT_EXIT_STATUS);
 }
+
+int ps_interrupts_caught() { return interrupts_caught; }
 
 void set_ps_signal_handlers() {
     handlers_wanted = 1;

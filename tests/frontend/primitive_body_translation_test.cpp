@@ -95,17 +95,16 @@ std::vector<std::vector<MeshTriangle>> meshes_by_primitive(const jtread::File& f
 }
 
 // The body's tessellation closes around its exact volume within 0.5%: every
-// edge used twice, once each way. The kernel's facetter leaves triangles with
-// two corners at one point where a face's boundary collapses (a sphere's
-// poles, a cone's apex); they enclose nothing and are counted apart.
-void expect_closed_body(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what,
-                        int* collapsed) {
+// edge used twice, once each way, and no triangle with two corners at one
+// point, where a face's boundary collapses (a sphere's poles, a cone's apex)
+// as anywhere else.
+void expect_closed_body(const std::vector<MeshTriangle>& mesh, double exact, const std::string& what) {
     ASSERT_FALSE(mesh.empty()) << what;
     const MeshCheck m = check_triangle_mesh(mesh, 1e-4);
     EXPECT_EQ(m.open_edges, 0) << what;
     EXPECT_EQ(m.same_way_edges, 0) << what;
+    EXPECT_EQ(m.collapsed, 0) << what;
     EXPECT_NEAR(m.volume, exact, 0.005 * exact) << what;
-    *collapsed += m.collapsed;
 }
 
 // Whether the file has a material of the packed colour.
@@ -150,12 +149,11 @@ TEST_F(PrimitiveBodyExport, DefaultOutputMakesEachPrimitiveABodyOfItsVolumeAndCo
 
     const std::vector<std::vector<MeshTriangle>> meshes = meshes_by_primitive(file, 10);
     const char* const names[6] = {"sphere", "cylinder", "cone", "torus", "prism", "vase"};
+    int normals_against = 0;
+    shape_meshes_of(file, &normals_against);
+    EXPECT_EQ(normals_against, 0);
     for (int k = 0; k < 6; ++k) {
-        int collapsed = 0;
-        expect_closed_body(meshes[static_cast<size_t>(k)], kPrimitiveBodyVolumes[k], names[k], &collapsed);
-        if (k == 1 || k == 3) {
-            EXPECT_EQ(collapsed, 0) << names[k] << ": no boundary collapses";
-        }
+        expect_closed_body(meshes[static_cast<size_t>(k)], kPrimitiveBodyVolumes[k], names[k]);
         EXPECT_TRUE(has_material_of(file, entity_rgb(kPrimitiveBodyColours[k]))) << names[k];
         EXPECT_NE(log.find(std::string("type ") + names[k] + " primitive created PS tag"), std::string::npos)
             << names[k] << "\n" << log;

@@ -7,6 +7,7 @@
 // space, a NaN in a plane, faces without surfaces) beside good ones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "frontend/config/config_test_support.h"
 #include "frontend/program_run_support.h"
 #include "support/catia_model_writer.h"
+#include "support/catia_seam_volumes.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
@@ -289,4 +291,60 @@ TEST_F(XtSolidTranslation, AColouredVolumeIsWrittenInItsColour) {
     SolidMeshes meshes;
     ASSERT_NO_FATAL_FAILURE(read_meshes(&meshes));
     expect_closed_within_half_percent(meshes.box, kBoxVolume, "box");
+}
+
+namespace {
+
+// Triangles read back whose corners are not three distinct, non-collinear
+// points: twice the area below 1e-10 of the longest side squared.
+int triangles_without_area(const std::vector<MeshTriangle>& mesh) {
+    int count = 0;
+    for (const MeshTriangle& t : mesh) {
+        double side[3][3], longest = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            double square = 0.0;
+            for (int a = 0; a < 3; ++a) {
+                side[k][a] = t.corner[(k + 1) % 3][a] - t.corner[k][a];
+                square += side[k][a] * side[k][a];
+            }
+            longest = std::max(longest, square);
+        }
+        const double n[3] = {side[0][1] * side[1][2] - side[0][2] * side[1][1],
+                             side[0][2] * side[1][0] - side[0][0] * side[1][2],
+                             side[0][0] * side[1][1] - side[0][1] * side[1][0]};
+        if (!(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) > 1e-10 * longest)) ++count;
+    }
+    return count;
+}
+
+}  // namespace
+
+// Poles and apexes in the default output: a cone to its apex, a sphere of
+// one face across its seam and a sphere of four faces closing to its poles,
+// each a kernel body tessellated by the JT writer. No triangle of the file
+// is without area, no vertex normal points against its triangle, and each
+// solid is a closed mesh around its volume.
+TEST_F(XtSolidTranslation, PolesAndApexesGiveNoTriangleWithoutAreaNorNormalAgainstIt) {
+    CatiaWriterModel m;
+    catia_add_seam_cone_volume(m, 20.0, 40.0, {0, 0, 0});
+    catia_add_seam_sphere_volume(m, 20.0, {100, 0, 0});
+    catia_add_sphere_volume(m, 20.0, {200, 0, 0});
+    const BinaryRun run = translate(m, {});
+    ASSERT_EQ(run.exit_status, 0) << run.output << run.errors;
+    EXPECT_NE(progress().find(summary_row(3, 3, 0)), std::string::npos) << progress();
+    jtread::File f;
+    ASSERT_EQ(jtread::readFile(dir + "/jt/out.jt", f), "");
+    const ShapeTriangles read = shape_triangles(f);
+    EXPECT_EQ(read.normals_against, 0);
+    EXPECT_EQ(read.without_normals, 0);
+    EXPECT_EQ(triangles_without_area(read.triangles), 0);
+    std::vector<MeshTriangle> cone, seam_sphere, sphere;
+    for (const MeshTriangle& t : read.triangles) {
+        const double x = t.corner[0][0];
+        (x < 50 ? cone : x < 150 ? seam_sphere : sphere).push_back(t);
+    }
+    const double ball = 4.0 / 3.0 * kPi * 20.0 * 20.0 * 20.0;
+    expect_closed_around(cone, kPi * 20.0 * 20.0 * 40.0 / 3.0, 0.01, "cone");
+    expect_closed_around(seam_sphere, ball, 0.01, "sphere across its seam");
+    expect_closed_around(sphere, ball, 0.01, "sphere of four faces");
 }

@@ -61,7 +61,6 @@ const SignalCase kSignalsInWork[] = {
     {SIGFPE, "-6", divide_by_zero},
     {SIGILL, "-6", illegal_instruction},
 #endif
-    {SIGINT, "-6", interrupt},
 };
 
 std::string read_file(const std::string& path) {
@@ -91,8 +90,8 @@ FILE* start_child(const char* name, bool console = false) {
 
 }  // namespace
 
-// A floating-point error, an illegal instruction and an interrupt inside
-// kernel work: the work fails with -1 after the handler's lines and its own,
+// A floating-point error and an illegal instruction inside kernel work: the
+// work fails with -1 after the handler's lines and its own,
 // the run counts the error, the recovery stack is as before, and the program
 // goes on, catching the next signal the same way.
 TEST(PsSignals, SignalInKernelWorkFailsTheWorkAlone) {
@@ -122,6 +121,31 @@ TEST(PsSignals, SignalInKernelWorkFailsTheWorkAlone) {
         }
         // Work that is not stopped gives its own result.
         EXPECT_EQ(run_kernel_work(7, [] { return 3; }), 3);
+    });
+}
+
+// An interrupt inside kernel work asks the kernel to stop and returns: the
+// call under way fails with its code (the work sees it and decides), the
+// run counts the error, the recovery point stays the work's, and the work
+// gives its own result.
+TEST(PsSignals, InterruptInKernelWorkReturnsToTheWork) {
+    KW_IN_OWN_PROCESS({
+        start_child("interrupt_in_work");
+        error_counter = 0;
+        int depth_inside = -1;
+        const int result = run_kernel_work(42, [&]() {
+            interrupt();
+            depth_inside = recovery_depth();
+            return 5;
+        });
+        EXPECT_EQ(result, 5);
+        EXPECT_EQ(depth_inside, 1);
+        EXPECT_EQ(recovery_depth(), 0);
+        EXPECT_EQ(error_counter, 1);
+        EXPECT_EQ(read_file(log_path("interrupt_in_work")),
+                  "SIGNAL 2 CODE -6 caught by Parasolid signal handler \n"
+                  "Error - KABORT failure 0\n"
+                  "Attempt to resume after system error code 2\n");
     });
 }
 
@@ -156,6 +180,31 @@ TEST(PsSignals, InterruptOutsideKernelWorkReturns) {
         EXPECT_EQ(error_counter, 0);
         EXPECT_EQ(read_file(log_path("interrupt")),
                   "SIGNAL 2 CODE -6 caught by Parasolid signal handler \n");
+    });
+}
+
+// Every interrupt the handler catches is counted, inside kernel work and
+// outside it, so that a writer can tell that the operation it waited on was
+// stopped; the other signals it resumes from are not interrupts.
+TEST(PsSignals, InterruptsAreCountedInsideAndOutsideKernelWork) {
+    KW_IN_OWN_PROCESS({
+        start_child("counted");
+        const int before = ps_interrupts_caught();
+        raise(SIGINT);
+        EXPECT_EQ(ps_interrupts_caught(), before + 1);
+        EXPECT_EQ(run_kernel_work(4, [] {
+                      raise(SIGINT);
+                      return 0;
+                  }),
+                  0);
+        EXPECT_EQ(ps_interrupts_caught(), before + 2);
+        EXPECT_EQ(run_kernel_work(5, [] {
+                      illegal_instruction();
+                      return 0;
+                  }),
+                  -1);
+        EXPECT_EQ(run_kernel_work(6, [] { return 2; }), 2);
+        EXPECT_EQ(ps_interrupts_caught(), before + 2);
     });
 }
 

@@ -352,6 +352,11 @@ long pk_layer_live_entities(void);
  * does not apply to KABORT, which never throws. */
 void pk_layer_fail_call(const char* name, int code);
 void pk_layer_throw_in_call(const char* name, int kind);
+/* Test hook: the nth call of that name from now (1 the next) raises SIGINT
+ * inside its guard, as a user's interrupt arriving during the call would
+ * (0 disarms; pk_layer_reset disarms too). What the interrupt does is the
+ * process's signal handler's: one that calls KABORT stops the call. */
+void pk_layer_interrupt_in_call(const char* name, int nth);
 
 /* Test evaluation of a surface: its point at the layer's (u, v) (as the
  * creating call describes them) in position[3], metres. 0, KI_bad_tag,

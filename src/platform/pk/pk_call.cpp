@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -30,6 +31,7 @@ struct Hook {
     char name[32];   // the call's name
     int code;        // code it answers with; 0 none
     int throw_kind;  // 1 Standard_Failure, 2 another exception, 0 none
+    int interrupt_at; // the call, counted from 1, that raises SIGINT; 0 none
 };
 constexpr int kMaxHooks = 32;
 Hook hooks[kMaxHooks];  // the first armed_hooks entries are in use
@@ -41,6 +43,10 @@ const Hook* find_hook(const char* name) {
     return nullptr;
 }
 
+void drop_if_unarmed(Hook* hook) {
+    if (hook->code == 0 && hook->throw_kind == 0 && hook->interrupt_at == 0) *hook = hooks[--armed_hooks];
+}
+
 void arm_hook(const char* name, int code, int throw_kind, bool set_code) {
     if (!name || std::strlen(name) >= sizeof hooks[0].name) return;
     Hook* hook = const_cast<Hook*>(find_hook(name));
@@ -50,12 +56,27 @@ void arm_hook(const char* name, int code, int throw_kind, bool set_code) {
         std::strcpy(hook->name, name);
         hook->code = 0;
         hook->throw_kind = 0;
+        hook->interrupt_at = 0;
     }
     if (set_code)
         hook->code = code;
     else
         hook->throw_kind = throw_kind;
-    if (hook->code == 0 && hook->throw_kind == 0) *hook = hooks[--armed_hooks];
+    drop_if_unarmed(hook);
+}
+
+void arm_interrupt(const char* name, int nth) {
+    if (!name || std::strlen(name) >= sizeof hooks[0].name) return;
+    Hook* hook = const_cast<Hook*>(find_hook(name));
+    if (!hook) {
+        if (nth <= 0 || armed_hooks == kMaxHooks) return;
+        hook = &hooks[armed_hooks++];
+        std::strcpy(hook->name, name);
+        hook->code = 0;
+        hook->throw_kind = 0;
+    }
+    hook->interrupt_at = nth > 0 ? nth : 0;
+    drop_if_unarmed(hook);
 }
 
 }  // namespace
@@ -104,10 +125,19 @@ bool progress_break_requested() {
 // --- The guard ------------------------------------------------------------------
 
 HookAnswer hook_answer(const char* name) {
-    const Hook* hook = find_hook(name);
-    if (!hook) return {KI_no_errors, 0};
-    return {hook->code, hook->throw_kind};
+    Hook* hook = const_cast<Hook*>(find_hook(name));
+    if (!hook) return {KI_no_errors, 0, false};
+    bool interrupt = false;
+    if (hook->interrupt_at > 0 && --hook->interrupt_at == 0) {
+        interrupt = true;
+        const HookAnswer answer = {hook->code, hook->throw_kind, interrupt};
+        drop_if_unarmed(hook);
+        return answer;
+    }
+    return {hook->code, hook->throw_kind, interrupt};
 }
+
+void raise_interrupt_for_hook() { std::raise(SIGINT); }
 
 void throw_for_hook(int kind) {
     if (kind == 1) throw Standard_Failure("test hook");
@@ -176,6 +206,8 @@ extern "C" void pk_layer_fail_call(const char* name, int code) { pk_layer::arm_h
 extern "C" void pk_layer_throw_in_call(const char* name, int kind) {
     pk_layer::arm_hook(name, 0, kind == 1 || kind == 2 ? kind : 0, false);
 }
+
+extern "C" void pk_layer_interrupt_in_call(const char* name, int nth) { pk_layer::arm_interrupt(name, nth); }
 
 extern "C" void pk_layer_set_time_budget(double seconds) {
     pk_layer::time_budget = std::isnan(seconds) ? 0.0 : std::min(seconds, 1e9);

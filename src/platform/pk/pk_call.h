@@ -3,7 +3,8 @@
 //
 // The guard answers for the call: a test hook armed for the call's name
 // gives its code at once; otherwise an abort request from before the call is
-// forgotten, the call's time budget is not started yet, the work runs, and any exception it throws becomes a
+// forgotten (then a test hook may raise an interrupt, as a user's would
+// arrive during the call), the call's time budget is not started yet, the work runs, and any exception it throws becomes a
 // code (an Open CASCADE Standard_Failure the call's failure code, running out
 // of memory KI_out_of_memory, anything else KI_internal_failure). A classic
 // call leaves the code in its ifail cell; a PK call returns it, after
@@ -34,8 +35,11 @@ extern bool budget_running;            // the call's time budget has started (pk
 struct HookAnswer {
     int code;
     int throw_kind;
+    bool interrupt;  // the call raises SIGINT inside the guard
 };
 HookAnswer hook_answer(const char* name);
+// Raises SIGINT, as a user's interrupt would arrive during the call.
+void raise_interrupt_for_hook();
 // Throws the test hook's exception of that kind.
 [[noreturn]] void throw_for_hook(int kind);
 // Inside a catch handler: the code of the exception being handled.
@@ -49,7 +53,7 @@ void report_pk_error(const char* name, int code);
 // costs little more than its copy.
 template <class Work>
 int guarded(const char* name, Work& work, int occt_failure_code = KI_invalid_geometry) {
-    HookAnswer hook = {KI_no_errors, 0};
+    HookAnswer hook = {KI_no_errors, 0, false};
     if (armed_hooks > 0) {
         hook = hook_answer(name);
         if (hook.code != KI_no_errors) return hook.code;
@@ -59,6 +63,7 @@ int guarded(const char* name, Work& work, int occt_failure_code = KI_invalid_geo
     abort_flag.store(false, std::memory_order_relaxed);
     budget_running = false;
     try {
+        if (hook.interrupt) raise_interrupt_for_hook();
         if (hook.throw_kind != 0) throw_for_hook(hook.throw_kind);
         return work();
     } catch (...) {

@@ -17,6 +17,18 @@
 // the surface's unit normal at the node's (u, v), negated on such a face,
 // or, where the surface has none (a pole, an apex), the normal of the
 // node's triangles. Lengths go out in metres.
+//
+// No triangle without area goes out, and no node normal at 90 degrees or
+// more from a triangle it is a corner of: the mesher leaves triangles with
+// two corners at one point at a sphere's poles and a cone's apex, which are
+// left out (their other two sides lie on each other, so the mesh stays as
+// closed as it was); a triangle whose three corners lie on one line is left
+// out too, its neighbour across the long side split at the middle corner so
+// that no gap opens. Where the surface's normal at a node points away from
+// one of the node's triangles (near a pole, where a surface folds), the node
+// takes the mean of its triangles' normals, or, when even that points away
+// from one, each such triangle gets a node of its own there with the
+// triangle's normal.
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRep_Tool.hxx>
@@ -72,6 +84,10 @@ constexpr double kSingularRatio = 1e-9;
 // to be that vertex's (millimetres: the mesher puts the node on the vertex's
 // point, up to rounding).
 constexpr double kClosureDistance = 1e-9;
+// A triangle has no area when twice its area is below this fraction of its
+// longest side squared: its corners coincide or lie on one line up to
+// rounding.
+constexpr double kLeastAreaRatio = 1e-9;
 
 bool normal_defined(const gp_Vec& du, const gp_Vec& dv, const gp_Vec& cross) {
     const double u2 = du.SquareMagnitude(), v2 = dv.SquareMagnitude();
@@ -119,6 +135,126 @@ void triangle_normals(FacetFace& face, const std::vector<std::size_t>& singular)
         face.normals[i * 3 + 1] = n.Y();
         face.normals[i * 3 + 2] = n.Z();
     }
+}
+
+gp_Pnt node_point(const FacetFace& face, int i) {
+    const double* p = &face.nodes[static_cast<std::size_t>(i) * 3];
+    return gp_Pnt(p[0], p[1], p[2]);
+}
+
+// Twice the area of the triangle, as a vector along its normal.
+gp_Vec area_vector(const FacetFace& face, const int* corner) {
+    const gp_Pnt p0 = node_point(face, corner[0]);
+    return gp_Vec(p0, node_point(face, corner[1])).Crossed(gp_Vec(p0, node_point(face, corner[2])));
+}
+
+bool has_area(const FacetFace& face, const int* corner) {
+    double longest = 0.0;
+    for (int k = 0; k < 3; ++k)
+        longest = std::max(longest, node_point(face, corner[k]).SquareDistance(node_point(face, corner[(k + 1) % 3])));
+    return area_vector(face, corner).Magnitude() > kLeastAreaRatio * longest;
+}
+
+// Leaves out the triangles without area. One whose corners are three
+// distinct points on a line, the middle one m between x and y (m, x, y in
+// the triangle's turn), has its long side y -> x in a neighbour (y, x, w):
+// that neighbour becomes (y, m, w) and (m, x, w), which take over the flat
+// triangle's short sides. A triangle with two corners at one point needs no
+// such split: its two other sides lie on each other.
+void drop_triangles_without_area(FacetFace& face) {
+    std::vector<int>& tri = face.triangles;
+    std::vector<bool> keep;
+    bool any_dropped = false;
+    for (std::size_t t = 0; t + 2 < tri.size(); t += 3) {
+        if (has_area(face, &tri[t])) continue;
+        any_dropped = true;
+        int c[3] = {tri[t], tri[t + 1], tri[t + 2]};
+        // The middle corner: the one facing the longest side.
+        int middle = 0;
+        double longest = -1.0;
+        for (int k = 0; k < 3; ++k) {
+            const double side = node_point(face, c[(k + 1) % 3]).SquareDistance(node_point(face, c[(k + 2) % 3]));
+            if (side > longest) {
+                longest = side;
+                middle = k;
+            }
+        }
+        const int m = c[middle], x = c[(middle + 1) % 3], y = c[(middle + 2) % 3];
+        const gp_Pnt pm = node_point(face, m);
+        if (pm.Distance(node_point(face, x)) <= 0.0 || pm.Distance(node_point(face, y)) <= 0.0) continue;
+        for (std::size_t u = 0; u + 2 < tri.size(); u += 3) {
+            if (u == t) continue;
+            int k = 0;
+            while (k < 3 && !(tri[u + k] == y && tri[u + (k + 1) % 3] == x)) ++k;
+            if (k == 3) continue;
+            const int w = tri[u + (k + 2) % 3];
+            tri[u] = y;
+            tri[u + 1] = m;
+            tri[u + 2] = w;
+            tri.push_back(m);
+            tri.push_back(x);
+            tri.push_back(w);
+            break;
+        }
+    }
+    if (!any_dropped) return;
+    std::vector<int> kept;
+    kept.reserve(tri.size());
+    for (std::size_t t = 0; t + 2 < tri.size(); t += 3) {
+        if (!has_area(face, &tri[t])) continue;
+        kept.insert(kept.end(), tri.begin() + static_cast<std::ptrdiff_t>(t),
+                    tri.begin() + static_cast<std::ptrdiff_t>(t) + 3);
+    }
+    tri = std::move(kept);
+}
+
+gp_Vec node_normal(const FacetFace& face, int i) {
+    const double* n = &face.normals[static_cast<std::size_t>(i) * 3];
+    return gp_Vec(n[0], n[1], n[2]);
+}
+
+void set_node_normal(FacetFace& face, int i, const gp_Vec& n) {
+    double* out = &face.normals[static_cast<std::size_t>(i) * 3];
+    out[0] = n.X();
+    out[1] = n.Y();
+    out[2] = n.Z();
+}
+
+// Turns the node normals that point away from one of their triangles (see
+// the file's head); the triangles all have area.
+void turn_normals_to_their_triangles(FacetFace& face) {
+    std::vector<int>& tri = face.triangles;
+    const std::size_t triangles = tri.size() / 3;
+    std::vector<gp_Vec> unit(triangles);
+    for (std::size_t t = 0; t < triangles; ++t) unit[t] = area_vector(face, &tri[t * 3]).Normalized();
+    auto against = [&](int node, std::size_t t) { return !(node_normal(face, node).Dot(unit[t]) > 0.0); };
+
+    const std::size_t nodes = face.nodes.size() / 3;
+    std::vector<bool> wrong(nodes, false);
+    bool any_wrong = false;
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k)
+            if (against(tri[t * 3 + k], t)) {
+                wrong[static_cast<std::size_t>(tri[t * 3 + k])] = true;
+                any_wrong = true;
+            }
+    if (!any_wrong) return;
+
+    std::vector<gp_Vec> mean(nodes, gp_Vec(0, 0, 0));
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) mean[static_cast<std::size_t>(tri[t * 3 + k])] += unit[t];
+    for (std::size_t i = 0; i < nodes; ++i)
+        if (wrong[i] && mean[i].Magnitude() > 0.0) set_node_normal(face, static_cast<int>(i), mean[i].Normalized());
+    for (std::size_t t = 0; t < triangles; ++t)
+        for (int k = 0; k < 3; ++k) {
+            const int node = tri[t * 3 + k];
+            if (!wrong[static_cast<std::size_t>(node)] || !against(node, t)) continue;
+            const gp_Pnt p = node_point(face, node);
+            const int copy = static_cast<int>(face.nodes.size() / 3);
+            face.nodes.insert(face.nodes.end(), {p.X(), p.Y(), p.Z()});
+            face.normals.insert(face.normals.end(), {unit[t].X(), unit[t].Y(), unit[t].Z()});
+            tri[t * 3 + k] = copy;
+        }
 }
 
 // The points where a degenerate edge of the face ends at a vertex that an
@@ -191,6 +327,7 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
         out->triangles.push_back(b - 1);
         out->triangles.push_back(c - 1);
     }
+    drop_triangles_without_area(*out);
 
     // Normals from the surface where it has one.
     out->normals.resize(nodes * 3);
@@ -220,7 +357,8 @@ bool facet_face(const TopoDS_Face& face, FacetFace* out) {
         for (std::size_t i = 0; i < nodes; ++i) singular.push_back(i);
     }
     if (!singular.empty()) triangle_normals(*out, singular);
-    return true;
+    turn_normals_to_their_triangles(*out);
+    return !out->triangles.empty();
 }
 
 int facet_body(int body, const FacetOptions& options, FacetBody* out) {

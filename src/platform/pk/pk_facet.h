@@ -26,6 +26,9 @@ struct FacetOptions {
 };
 
 // The mesh of one face of a body.
+// Every triangle has area (three distinct corners off one line), and every
+// node normal lies within 90 degrees of the normal of each triangle the node
+// is a corner of.
 struct FacetFace {
     int face = 0;                  // the face's tag
     std::vector<double> nodes;     // x, y, z per node (metres)

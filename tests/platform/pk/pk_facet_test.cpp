@@ -24,6 +24,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -689,6 +690,43 @@ TEST_F(PkFacetTest, KabortDuringMeshingAnswersAborted) {
     EXPECT_EQ(body_digest(torus), before);
 }
 
+namespace {
+
+// A SIGINT handler as a program's would be: it asks the kernel to stop.
+void abort_on_interrupt(int) {
+    const int how = 2;
+    int ifail = 0;
+    KABORT(&how, &ifail);
+}
+
+}  // namespace
+
+// The interrupt hook raises SIGINT inside the nth call of its name only:
+// with a handler that calls KABORT that call's meshing stops and answers
+// KI_aborted with nothing; the calls before and after it mesh in full.
+TEST_F(PkFacetTest, AnInterruptInsideTheNthCallStopsThatCallAlone) {
+    struct sigaction action, previous;
+    std::memset(&action, 0, sizeof action);
+    action.sa_handler = abort_on_interrupt;
+    sigemptyset(&action.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &action, &previous), 0);
+    const double centre[3] = {0, 0, 0}, radius = 0.05;
+    int sphere = 0, ifail = -1;
+    CRSPSO(centre, &radius, &sphere, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    pk_layer_interrupt_in_call("pk_facet_body", 2);
+    std::vector<int> codes;
+    std::vector<std::size_t> faces;
+    for (int call = 0; call < 3; ++call) {
+        FacetBody mesh;
+        codes.push_back(facet(sphere, &mesh));
+        faces.push_back(mesh.faces.size());
+    }
+    sigaction(SIGINT, &previous, nullptr);
+    EXPECT_EQ(codes, (std::vector<int>{KI_no_errors, KI_aborted, KI_no_errors}));
+    EXPECT_EQ(faces, (std::vector<std::size_t>{1, 0, 1}));
+}
+
 // Meshing changes neither the body nor its kept shape (which stays without
 // triangles), and the same body gives the same mesh, bit for bit.
 TEST_F(PkFacetTest, TheBodyStaysAsItWasAndMeshesTheSameEveryTime) {
@@ -729,3 +767,161 @@ TEST_F(PkFacetTest, TheBodyStaysAsItWasAndMeshesTheSameEveryTime) {
 
 }  // namespace
 
+
+namespace {
+
+// What each triangle of a mesh shows on its own: corners that are not three
+// distinct, non-collinear points (a triangle of no area), and node normals
+// at 90 degrees or more from the normal of a triangle they are a corner of.
+struct TriangleFacts {
+    int triangles = 0;
+    int without_area = 0;
+    int normals_against = 0;
+};
+
+// A triangle has no area when twice its area is below this fraction of its
+// longest side squared: its corners coincide or lie on one line up to
+// rounding (a sliver of the finest mesh the layer makes stays well above).
+constexpr double kLeastAreaRatio = 1e-10;
+
+TriangleFacts triangle_facts(const FacetBody& mesh) {
+    TriangleFacts facts;
+    for (const FacetFace& face : mesh.faces) {
+        for (std::size_t t = 0; t + 2 < face.triangles.size(); t += 3) {
+            const int* c = &face.triangles[t];
+            const Point p[3] = {node_of(face, c[0]), node_of(face, c[1]), node_of(face, c[2])};
+            const Point n = cross(minus(p[1], p[0]), minus(p[2], p[0]));
+            double longest = 0.0;
+            for (int k = 0; k < 3; ++k) longest = std::max(longest, length(minus(p[(k + 1) % 3], p[k])));
+            ++facts.triangles;
+            if (!(length(n) > kLeastAreaRatio * longest * longest)) {
+                ++facts.without_area;
+                continue;
+            }
+            for (int k = 0; k < 3; ++k) {
+                const double* normal = &face.normals[static_cast<std::size_t>(c[k]) * 3];
+                if (!(dot({normal[0], normal[1], normal[2]}, n) > 0.0)) ++facts.normals_against;
+            }
+        }
+    }
+    return facts;
+}
+
+// How the first row of control points of a B-spline patch lies.
+enum class FirstRow { kCurved, kPole, kOnALine };
+
+// A sheet of one face on a bicubic B-spline patch (metres), curved both
+// ways. Its first row of control points is curved like the others, or
+// collapsed to one point (a pole), or drawn in onto a line across the patch.
+int bspline_sheet(FirstRow first_row) {
+    double points[16 * 3];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            double* p = &points[(i * 4 + j) * 3];
+            const double across = first_row == FirstRow::kCurved ? 1.0 : i / 3.0;
+            const double bow = first_row == FirstRow::kPole ? across : 1.0;
+            p[0] = 0.1 * (j / 3.0 - 0.5) * across;
+            p[1] = 0.1 * i / 3.0;
+            p[2] = 0.03 * std::sin(kPi * i / 3.0) + 0.02 * (j / 3.0 - 0.5) * (j / 3.0 - 0.5) * bow;
+        }
+    const double knots[8] = {0, 0, 0, 0, 1, 1, 1, 1};
+    int dimension = 3, order = 4, columns = 4, rows = 4, knot_count = 0, state = 0, surface = 0, ifail = -1;
+    CRBSPS(&dimension, &order, &order, &columns, &rows, points, knots, knots, &knot_count, &state, &surface, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    int option = 0, face = 0, shell = 0, body = 0;
+    ifail = -1;
+    CRBYGE(&surface, &option, &face, &shell, &body, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    return body;
+}
+
+}  // namespace
+
+// The kernel's primitive bodies and B-spline faces mesh into triangles of
+// three distinct, non-collinear corners only (none left at a sphere's poles
+// or a cone's apex), every node normal within 90 degrees of the normal of
+// each triangle it is a corner of, the solids still closed.
+TEST_F(PkFacetTest, PrimitiveBodiesMeshWithoutTrianglesOfNoAreaOrNormalsAgainstThem) {
+    struct Case {
+        const char* name;
+        std::function<int()> make;
+        bool solid;
+    };
+    const double origin[3] = {0, 0, 0}, z[3] = {0, 0, 1}, slanted[3] = {1, -2, 3};
+    const std::vector<Case> cases = {
+        {"sphere primitive",
+         [&] {
+             const double centre[3] = {0.1, 0.2, -0.3}, radius = 0.05;
+             int body = 0, ifail = -1;
+             CRSPSO(centre, &radius, &body, &ifail);
+             EXPECT_EQ(ifail, KI_no_errors);
+             return body;
+         },
+         true},
+        {"cone primitive with an apex",
+         [&] {
+             const double r = 0.04, apex = 0.0, h = 0.05;
+             int body = 0, ifail = -1;
+             CRCOSO(origin, z, &r, &apex, &h, &body, &ifail);
+             EXPECT_EQ(ifail, KI_no_errors);
+             return body;
+         },
+         true},
+        {"sharp slanted cone primitive",
+         [&] {
+             const double apex = 0.0, r = 0.005, h = 0.2;
+             int body = 0, ifail = -1;
+             CRCOSO(origin, slanted, &apex, &r, &h, &body, &ifail);
+             EXPECT_EQ(ifail, KI_no_errors);
+             return body;
+         },
+         true},
+        {"torus primitive",
+         [&] {
+             const double major = 0.06, minor = 0.02;
+             int body = 0, ifail = -1;
+             CRTOSO(origin, slanted, &major, &minor, &body, &ifail);
+             EXPECT_EQ(ifail, KI_no_errors);
+             return body;
+         },
+         true},
+        {"cylinder primitive",
+         [&] {
+             const double r = 0.03, h = 0.08;
+             int body = 0, ifail = -1;
+             CRCYSO(origin, slanted, &r, &h, &body, &ifail);
+             EXPECT_EQ(ifail, KI_no_errors);
+             return body;
+         },
+         true},
+        {"box graph",
+         [] {
+             const BoxGraph box = box_graph(0.1, 0.2, 0.05);
+             attach_box(box);
+             return box.body;
+         },
+         true},
+        {"sphere graph with poles", [] { return sphere_solid(0.05).body; }, true},
+        {"cone graph with an apex", [] { return cone_solid(0.04, 0.05).body; }, true},
+        {"curved B-spline face", [] { return bspline_sheet(FirstRow::kCurved); }, false},
+        {"B-spline face with a pole", [] { return bspline_sheet(FirstRow::kPole); }, false},
+        {"B-spline face drawn in onto a line", [] { return bspline_sheet(FirstRow::kOnALine); }, false},
+    };
+    for (const Case& c : cases) {
+        for (double asked : {0.0, 2e-4}) {
+            SCOPED_TRACE(std::string(c.name) + (asked > 0 ? ", deviation 2e-4 m" : ", default deviation"));
+            const int body = c.make();
+            FacetBody mesh;
+            ASSERT_EQ(facet(body, &mesh, FacetOptions{asked, 0.35}), KI_no_errors);
+            EXPECT_EQ(mesh.unmeshed_faces, 0);
+            const TriangleFacts facts = triangle_facts(mesh);
+            const MeshFacts closure = mesh_facts(mesh);
+            EXPECT_GT(facts.triangles, 0);
+            EXPECT_EQ(facts.without_area, 0);
+            EXPECT_EQ(facts.normals_against, 0);
+            if (c.solid) {
+                EXPECT_EQ(closure.open_edges, 0);
+            }
+        }
+    }
+}
