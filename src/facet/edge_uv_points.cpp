@@ -23,6 +23,7 @@
 namespace {
 
 constexpr double kNearBoth = 1e-8;        // squared distances: both vertices at the first point
+constexpr double kSameVertices = 1e-12;   // squared distance: vertices this close are one point (a closed edge)
 constexpr double kAlikeFactor = 0.8;      // squared distances this close decide nothing
 constexpr double kPlaneFaceTol = 4.5e-6;  // interior edge points farther from a plane face are moved onto it
 constexpr double kNormalTol = 0.001;
@@ -199,7 +200,11 @@ int assign_edge_end_vertices(gco_data* slots, const facet_vertex_record* vertice
     }
     const double* first = edge->tpt + 4;
     const double a = squared_distance(vertices[v0].org, first), b = squared_distance(vertices[v1].org, first);
-    const bool alike = (a < kNearBoth && b < kNearBoth) || (a <= b && a > kAlikeFactor * b) ||
+    // Both vertices near the first point say nothing only when they are one
+    // point: the two ends of an edge shorter than that nearness (a small
+    // feature) are still told apart by which lies nearer.
+    const bool one_point = squared_distance(vertices[v0].org, vertices[v1].org) < kSameVertices;
+    const bool alike = (a < kNearBoth && b < kNearBoth && one_point) || (a <= b && a > kAlikeFactor * b) ||
                        (a >= b && b > kAlikeFactor * a);
     bool start_first = a < b;
     if (alike) {

@@ -6,6 +6,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "facet/face_facetting.h"
+#include "facet/face_shell_sense.h"
 #include "facet/facet_records.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
@@ -33,9 +34,16 @@ void colour_or_white(int32_t packed, float out[3]) {
 
 // Adds the triangles of one face's facet set to the polygon set, each with
 // its three vertex normals (the facet normal where the set has none) and
-// colour. Facets that are no triangle of the set's points are counted in
+// colour. turned: the face runs against its shell, so each triangle is
+// written the other way round (its corners in reverse order, its normals
+// negated). Facets that are no triangle of the set's points are counted in
 // *skipped.
-void add_face_triangles(const facet_set& set, const float colour[3], JtkPolygonSet* shape, int* skipped) {
+void add_face_triangles(const facet_set& set, const float colour[3], bool turned, JtkPolygonSet* shape,
+                        int* skipped) {
+    static const int kForward[3] = {0, 1, 2};
+    static const int kBackward[3] = {0, 2, 1};
+    const int* order = turned ? kBackward : kForward;
+    const float sign = turned ? -1.0f : 1.0f;
     for (int32_t f = 0; f < set.num_facets; ++f) {
         const facet_record& rec = set.facets[f];
         const int32_t* v = rec.vertices;
@@ -47,11 +55,12 @@ void add_face_triangles(const facet_set& set, const float colour[3], JtkPolygonS
         }
         float points[9], normals[9];
         for (int c = 0; c < 3; ++c) {
-            const double* p = set.points + 3 * static_cast<size_t>(v[1 + c]);
-            const double* n = rec.vertex_normals ? rec.vertex_normals + 3 * c : rec.normal;
+            const int from = order[c];
+            const double* p = set.points + 3 * static_cast<size_t>(v[1 + from]);
+            const double* n = rec.vertex_normals ? rec.vertex_normals + 3 * from : rec.normal;
             for (int a = 0; a < 3; ++a) {
                 points[3 * c + a] = static_cast<float>(p[a]);
-                normals[3 * c + a] = static_cast<float>(n[a]);
+                normals[3 * c + a] = sign * static_cast<float>(n[a]);
             }
         }
         if (shape->addPrimitive(points, 3, normals, 3, colour, 1, nullptr, 0) != 1) ++*skipped;
@@ -104,7 +113,14 @@ JtkPolygonSet* facet_brep_as_polygon_set(gco_block* block, int id, int32_t solid
             stopped = true;
         } else {
             log_debug("Created %d facets for GCO Face %d\n", set.num_facets, face);
-            add_face_triangles(set, colour, shape, &skipped);
+            // A face whose sense flag contradicts its loops is facetted the
+            // way its flag says; its shell's edges say the other way, and
+            // the kernel bodies of the default mode go by them.
+            const bool turned = face_runs_against_shell(block, face);
+            if (turned)
+                log_warn("Brep GCO Id %d: face %d runs against the edges of its shell - facets turned round\n", id,
+                         face);
+            add_face_triangles(set, colour, turned, shape, &skipped);
         }
         free_face_facets(&set);
     }

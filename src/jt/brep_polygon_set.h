@@ -18,7 +18,11 @@ bool holds_brep_solid(const gco_block* block, int id);
 // word is not 0, else B-rep), then facets its faces shell by shell into a new
 // polygon set of triangles with normals per vertex and one colour per
 // triangle: the face's COLOUR, else the solid's (solid_colour, packed RGB, -1
-// for none), else white. Before the first face a chord tolerance (SOLTOL)
+// for none), else white. A face that runs against the edges of its shell
+// (face_runs_against_shell: its sense flag contradicts its loops) has its
+// triangles turned round, with the warning "Brep GCO Id %d: face %d runs
+// against the edges of its shell - facets turned round\n", so that it faces
+// as its neighbours do. Before the first face a chord tolerance (SOLTOL)
 // below 1e-8 divided by the unit scale becomes 0.1 divided by it. A face that
 // cannot be facetted ends the solid with "Error in processing face %d of
 // solid %d\n"; the triangles of the faces before it stay. Null (nothing

@@ -443,10 +443,11 @@ TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) 
     f->curvelist[1] = create_uv_line(1, 0, 0, 0, nullptr);
     f->curvelist[2] = create_uv_line(0, 0, 0, 1, nullptr);
     b.put(2, GCO_FACE, f);
-    // A tiny edge: both its vertices lie within 1e-5 of its first computed point.
+    // A tiny edge whose first computed point lies half way between its
+    // vertices, 1e-5 from each: their distances say nothing.
     facet_vertex_record v[3] = {};
     for (int i = 0; i < 3; ++i) v[i].point = 100 + i;
-    v[2].org[0] = 2e-5;
+    v[2].org[0] = -1e-5;
     v[1].org[0] = 1e-5;
     int32_t at_a[2] = {1, 0}, at_b[2] = {1, 2}, ends[2] = {0, 0};
     v[1].ncurves = 2;   // vertex A: records 1 and 0 (only itself when ncurves is 1)
@@ -482,12 +483,23 @@ TEST(EdgeEndPoints, EquallyNearVerticesPutTheOneSharedWithThePreviousEdgeFirst) 
         EXPECT_DOUBLE_EQ(e[1].tpt[0], 1.0);
         EXPECT_DOUBLE_EQ(e[1].tpt[1], 0.0);
     }
-    // The nearer vertex decides when the two are clearly apart.
-    v[2].org[0] = 1.0;
-    e[1].vertid[0] = 2;
-    e[1].vertid[1] = 1;
-    ASSERT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), 0);
-    EXPECT_EQ(ipts[0], 101);
+    // The nearer vertex decides when the two are clearly apart, also on an
+    // edge shorter than 1e-4 (both vertices within 1e-4 of its first point,
+    // one 1e-5 from it and the other 2e-5), whatever the loop says.
+    for (double far : {1.0, 2e-5}) {
+        v[2].org[0] = far;
+        v[1].ncurves = 1;
+        e[1].vertid[0] = 2;
+        e[1].vertid[1] = 1;
+        ASSERT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), 0);
+        EXPECT_EQ(ipts[0], 101) << far;
+        EXPECT_EQ(ipts[1], 102) << far;
+        e[1].vertid[0] = 1;
+        e[1].vertid[1] = 2;
+        ASSERT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), 0);
+        EXPECT_EQ(ipts[0], 101) << far;
+        EXPECT_EQ(ipts[1], 102) << far;
+    }
     // A missing vertex record is refused.
     e[1].vertid[1] = 7;
     EXPECT_EQ(assign_edge_end_vertices(b.slots(), v, 3, e, 1), -1);

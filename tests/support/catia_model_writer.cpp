@@ -1337,8 +1337,11 @@ std::vector<std::array<double, 2>> uv_square(double u0, double v0, double u1, do
 std::vector<int> catia_add_planar_faces(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides) {
     using Key = std::array<long, 3>;
     std::map<std::pair<Key, Key>, std::vector<int>> rings;
-    auto key = [](const std::array<double, 3>& p) {
-        return Key{std::lround(p[0] * 1000), std::lround(p[1] * 1000), std::lround(p[2] * 1000)};
+    // Points within 0.001, or within the model's identical-point tolerance
+    // when that is finer (a part smaller than 0.001), are one.
+    const double step = std::min(0.001, model.point_tolerance);
+    auto key = [step](const std::array<double, 3>& p) {
+        return Key{std::lround(p[0] / step), std::lround(p[1] / step), std::lround(p[2] / step)};
     };
     std::vector<int> faces;
     for (const CatiaWriterPlanarSide& s : sides) {

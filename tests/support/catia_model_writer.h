@@ -521,7 +521,8 @@ struct CatiaWriterPlanarSide {
     std::vector<std::vector<std::array<double, 2>>> loops;
 };
 // Appends a plane and a face for each side; the edges of different faces
-// joining the same two points (within 0.001) share one support ring. Returns
+// joining the same two points (within 0.001, or within the model's
+// identical-point tolerance when that is finer) share one support ring. Returns
 // the faces' indexes.
 std::vector<int> catia_add_planar_faces(CatiaWriterModel& model, const std::vector<CatiaWriterPlanarSide>& sides);
 // The faces of catia_add_planar_faces, then the volume naming them (one shell
