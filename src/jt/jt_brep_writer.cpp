@@ -11,6 +11,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "conditioning/face_report.h"
+#include "facet/face_shell_sense.h"
 #include "gco/attribute_list.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
@@ -256,7 +257,12 @@ JtkFace* WR_Face_to_JT(gco_block* block, int face_id, int part_id) {
     if (!surface) return nullptr;
     if (selected) print_gco_surface(block->gco_data, face->surfid);
     jt_face->setSurface(surface);
-    if (face->dirn < 0) jt_face->reverse();
+    // A face whose sense flag contradicts its loops is written as its loops
+    // and its shell's other faces say, as the kernel body takes it.
+    const bool against_shell = face_runs_against_shell(block, face_id);
+    if (against_shell)
+        log_warn("Face GCO Id %d runs against the edges of its shell - written by its loops\n", face_id);
+    if ((face->dirn < 0) != against_shell) jt_face->reverse();
     if (run_options.reduce_face_knots && !ensure_face_uv_curves(block, face_id)) return nullptr;
     face = face_at(block, face_id);
     if (!face || !face->nedges || !face->edgeptr || !face->direction || !face->curvelist) return nullptr;

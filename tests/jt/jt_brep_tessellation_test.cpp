@@ -130,12 +130,18 @@ protected:
 
     // The triangles of the model's solid (B-rep or open) in the jt_brep
     // mode, from a fresh read.
-    void jt_brep_mode(const CatiaWriterModel& model, const std::string& name, ShapeTriangles* brep) {
+    void jt_brep_mode(const CatiaWriterModel& model, const std::string& name, ShapeTriangles* brep,
+                      std::vector<int32_t>* brep_face_senses = nullptr) {
         ASSERT_EQ(read_model(model), 0) << log_text_;
         const int solid = solid_of_block();
         ASSERT_GE(solid, 0);
         int status = -1;
-        JtkRegion* region = put_brep_jt(&block_, solid, 0, nullptr, 2, &status);
+        JtkRegion* region = nullptr;
+        {
+            LogCapture log;
+            region = put_brep_jt(&block_, solid, 0, nullptr, 2, &status);
+            log_text_ += log.text();
+        }
         ASSERT_NE(region, nullptr);
         JtkPart* jt_part = JtkEntityFactory::createPart(("jt_" + name).c_str());
         JtkBrep* jt_brep = JtkEntityFactory::createBrep();
@@ -145,6 +151,7 @@ protected:
         ASSERT_NO_FATAL_FAILURE(export_part(jt_part, "jt_" + name, jt_file));
         ASSERT_EQ(jt_file.breps.size(), 1u);
         *brep = shape_triangles(jt_file);
+        if (brep_face_senses) *brep_face_senses = jt_file.breps.begin()->second.faceReversed;
     }
 };
 
@@ -205,6 +212,34 @@ TEST_F(JtBrepTessellation, BoxWithOneFaceFlaggedReversedIsDrawnFacingOutward) {
     EXPECT_EQ(m.same_way_edges, 0);
     EXPECT_NEAR(m.volume, box * box * box, 0.02 * box * box * box);
     EXPECT_EQ(brep.normals_against, 0);
+}
+
+// The JT B-rep faces of a box whose sixth face's sense flag contradicts its
+// loops say what its loops say, as the kernel body does: the same face
+// senses as the sound box's, and a warning names the face.
+TEST_F(JtBrepTessellation, BoxFaceFlaggedAgainstItsLoopsIsWrittenByItsLoops) {
+    const double box = 40.0;
+    std::vector<int32_t> sound_flags, flagged_flags;
+    ShapeTriangles brep;
+    {
+        CatiaWriterModel model;
+        catia_add_planar_volume(model, catia_box_sides(box), std::vector<int>(6, 1));
+        ASSERT_NO_FATAL_FAILURE(jt_brep_mode(model, "sound_box_flags", &brep, &sound_flags));
+        EXPECT_EQ(log_text_.find("runs against the edges of its shell"), std::string::npos) << log_text_;
+    }
+    std::vector<int> orientations(6, 1);
+    orientations[5] = 0;
+    CatiaWriterModel model;
+    catia_add_planar_volume(model, catia_box_sides(box), orientations);
+    ASSERT_NO_FATAL_FAILURE(jt_brep_mode(model, "flagged_box_flags", &brep, &flagged_flags));
+    ASSERT_EQ(sound_flags.size(), 6u);
+    EXPECT_EQ(flagged_flags, sound_flags);
+    EXPECT_NE(log_text_.find("runs against the edges of its shell - written by its loops"), std::string::npos)
+        << log_text_;
+    const MeshCheck m = check_triangle_mesh(brep.triangles, 1e-5);
+    EXPECT_EQ(m.open_edges, 0);
+    EXPECT_EQ(m.same_way_edges, 0);
+    EXPECT_NEAR(m.volume, box * box * box, 0.02 * box * box * box);
 }
 
 // An open solid of four box sides, every face outward: sewn into one piece,
