@@ -49,17 +49,24 @@
 // in-tree reader: a meshed solid in every cell (the same number of solids),
 // every solid's mesh closed (every edge used by two triangles, once each
 // way), the triangle counts within 10 % and each solid's enclosed volume
-// within 2 % of the other side's. A failing check stops the benchmark with
-// its reason.
+// within 2 % of the other side's. The deflection factor is searched on the
+// first 20 solids (each solid's deflection follows its own size, so the
+// factor does not depend on their number); the whole models are compared
+// after. The check runs in a process of its own; a failing check stops the
+// benchmark with its reason, also written to the log.
 //
 // Counters: ours_cpu_s and ref_cpu_s (each side's user and system time, from
 // wait4), ours_per_ref (target at most 1.5), ours_triangles and
 // ref_triangles, ours_peak_MB and ref_peak_MB (each process's peak resident
 // size, from wait4), ours_jt_bytes and ref_jt_bytes, solids, faces (our
 // faces a solid), deflection_factor (the reference's deflection over the
-// route's). Run pinned to one core (taskset -c N) with Open CASCADE's
-// MMGT_OPT unset or 0, which both sides inherit; smaller sizes first:
-//   --benchmark_filter='mixed/(10|100)$'
+// route's), launcher_peak_MB (the benchmark process's own peak: it does no
+// heavy work itself, the models being written, checked and read back in
+// processes of their own, and what it holds when it starts a side counts in
+// that side's peak as a floor). Run pinned to one core (taskset -c N) with
+// Open CASCADE's MMGT_OPT unset or 0, which both sides inherit; smaller
+// sizes first: --benchmark_filter='mixed/(10|100)/'. Each benchmark runs
+// once (both sides in one iteration); --benchmark_repetitions=5 for medians.
 #include <benchmark/benchmark.h>
 
 #include <BRepBndLib.hxx>
@@ -700,10 +707,19 @@ std::string check_case(const RouteCase& c) {
 // ---- The benchmark ----------------------------------------------------------------------
 
 void run_case(benchmark::State& state, const RouteCase& c) {
-    std::string verdict;
-    const ProcessRun checked = run_forked([&c] { return check_case(c); }, &verdict);
-    if (!checked.ok || verdict.compare(0, 3, "ok ") != 0) {
-        const std::string why = checked.ok ? verdict : checked.error + " in the check";
+    // The model is written here, before the check's process starts, so that
+    // the check and the timed runs read the same file.
+    // The check runs once per model, before its first timed run.
+    const RouteFiles& f = files_of(c);
+    static std::map<std::string, std::string> verdicts;
+    if (!verdicts.count(c.name)) {
+        std::string text;
+        const ProcessRun checked = run_forked([&c] { return check_case(c); }, &text);
+        verdicts[c.name] = checked.ok ? text : checked.error + " in the check";
+    }
+    const std::string& verdict = verdicts[c.name];
+    if (verdict.compare(0, 3, "ok ") != 0) {
+        const std::string& why = verdict;
         std::fprintf(stderr, "%s: not timed: %s\n", c.name.c_str(), why.c_str());
         state.SkipWithError(why.c_str());
         return;
@@ -714,7 +730,6 @@ void run_case(benchmark::State& state, const RouteCase& c) {
         state.SkipWithError("the check's verdict does not read");
         return;
     }
-    const RouteFiles& f = files_of(c);
     double ours_cpu = 0, ref_cpu = 0, ours_peak = 0, ref_peak = 0;
     long ref_triangles = 0;
     for (auto _ : state) {
@@ -723,14 +738,18 @@ void run_case(benchmark::State& state, const RouteCase& c) {
         const ProcessRun ref = run_forked(
             [&c, factor, &f] {
                 std::string why;
-                return std::to_string(reference_side(c, factor, f.ref_dir, &why));
+                const long triangles = reference_side(c, factor, f.ref_dir, &why);
+                return triangles > 0 ? std::to_string(triangles) : why;
             },
             &counted);
-        if (!ours.ok || !ref.ok) {
-            state.SkipWithError((ours.ok ? "reference: " + ref.error : "ours: " + ours.error).c_str());
+        ref_triangles = std::atol(counted.c_str());
+        if (!ours.ok || !ref.ok || ref_triangles <= 0) {
+            const std::string why = !ours.ok ? "ours: " + ours.error
+                                   : !ref.ok ? "reference: " + ref.error
+                                             : "reference: " + counted;
+            state.SkipWithError(why.c_str());
             return;
         }
-        ref_triangles = std::atol(counted.c_str());
         ours_cpu += ours.cpu_seconds;
         ref_cpu += ref.cpu_seconds;
         ours_peak = std::max(ours_peak, ours.peak_mb);
