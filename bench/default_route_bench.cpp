@@ -42,6 +42,8 @@
 //             (one face on a 4 x 4 patch surface across both seams), and an
 //             8 x 6 x 4 block whose edge along y at x = 8, z = 4 is rounded
 //             by a fillet of radius 1.5 on a polynomial surface (7 faces);
+//   K/100     100 solids of one of those kinds (K box, cylinder, sphere,
+//             torus, fillet);
 //   plate/F   10 plates of 5 mm with square holes of 1.5 mm, F faces each
 //             (6 + 4 per hole: 6, 62, 250, 1,002).
 //
@@ -150,12 +152,16 @@ constexpr int kMixedFaces[5] = {6, 4, 4, 1, 7};
 struct RouteCase {
     std::string name;
     int solids = 0;
-    int holes = -1;      // plates: holes a plate; -1 for the mixed kinds
+    int holes = -1;      // plates: holes a plate; -1 for the other kinds
+    int kind = -1;       // one of kMixedKinds for every solid; -1: the five in turn
     double cell = 30;    // grid spacing: each solid lies inside its own cell
     int columns = 100;
 };
 
-RouteKind kind_of(const RouteCase& c, int k) { return c.holes >= 0 ? RouteKind::holed_plate : kMixedKinds[k % 5]; }
+RouteKind kind_of(const RouteCase& c, int k) {
+    if (c.holes >= 0) return RouteKind::holed_plate;
+    return kMixedKinds[c.kind >= 0 ? c.kind : k % 5];
+}
 
 // The corner of solid k's cell.
 std::array<double, 3> cell_corner(const RouteCase& c, int k) {
@@ -232,7 +238,7 @@ void add_our_solid(CatiaWriterModel& m, const RouteCase& c, int k) {
 int faces_per_solid(const RouteCase& c) {
     if (c.holes >= 0) return 6 + 4 * c.holes;
     int faces = 0;
-    for (int k = 0; k < c.solids; ++k) faces += kMixedFaces[k % 5];
+    for (int k = 0; k < c.solids; ++k) faces += kMixedFaces[c.kind >= 0 ? c.kind : k % 5];
     return c.solids > 0 ? faces / c.solids : 0;
 }
 
@@ -611,15 +617,19 @@ SideMeshes read_side(const RouteCase& c, const std::string& jt) {
         return out;
     }
     std::map<std::pair<int, int>, std::vector<MeshTriangle>> cells;
-    const ShapeTriangles triangles = shape_triangles(file);
+    out.shapes = file.shapeLods.size();
+    out.breps = file.breps.size();
+    // Each copy let go once the next is made: the largest models hold tens
+    // of millions of triangles.
+    ShapeTriangles triangles = shape_triangles(file);
+    file = jtread::File{};
     for (const MeshTriangle& t : triangles.triangles) {
         const int cx = static_cast<int>(std::floor(t.corner[0][0] / c.cell));
         const int cy = static_cast<int>(std::floor(t.corner[0][1] / c.cell));
         cells[{cx, cy}].push_back(t);
     }
     out.triangles = static_cast<long>(triangles.triangles.size());
-    out.shapes = file.shapeLods.size();
-    out.breps = file.breps.size();
+    triangles = ShapeTriangles{};
     for (const auto& cell : cells) out.cells[cell.first] = check_triangle_mesh(cell.second, 1e-4);
     return out;
 }
@@ -782,6 +792,14 @@ const bool registered = [] {
         c.solids = n;
         if (std::find_if(cases.begin(), cases.end(), [&](const RouteCase& o) { return o.name == c.name; }) == cases.end())
             cases.push_back(c);
+    }
+    const char* kind_names[5] = {"box", "cylinder", "sphere", "torus", "fillet"};
+    for (int kind = 0; kind < 5; ++kind) {
+        RouteCase c;
+        c.name = std::string(kind_names[kind]) + "/100";
+        c.solids = 100;
+        c.kind = kind;
+        cases.push_back(c);
     }
     for (int holes : {0, 14, 61, 249}) {
         RouteCase c;
