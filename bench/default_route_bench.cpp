@@ -8,9 +8,11 @@
 // BRepLib::SameParameter and UpdateTolerances, ShapeAnalysis_Edge::
 // CheckSameParameter), checked by the kernel's edge, face and shell repairs
 // (the same-parameter and vertex analyses of each edge, BRepCheck_Analyzer of
-// each shell, BRepCheck_Shell's closed and orientation checks and
-// BRepGProp::VolumeProperties of each solid; the ShapeFix repairs run only on
-// what those checks refuse; CHCKEN is off by default), and tessellated by the
+// each shell, the self-intersection test of each face, BRepCheck_Shell's
+// closed and orientation checks and BRepGProp::VolumeProperties of each
+// solid; the ShapeFix repairs (ShapeFix_Edge, ShapeFix_Face, ShapeFix_Solid;
+// ShapeFix_Shape in the mend) run only on what those checks refuse; CHCKEN is
+// off by default), and tessellated by the
 // JT writer (BRepMesh_IncrementalMesh on a copy of each body's shape at 5e-4
 // of its box diagonal and 0.35 rad, greedy strips, one tri-strip set).
 //
