@@ -36,6 +36,8 @@ bool finite_values(const double* v, int count) {
 
 // ---- Crossing search -----------------------------------------------------------------------
 
+uint64_t crossing_stalls = 0;   // searches ended for making no progress
+
 // Position of x among the lines L_0 .. L_N: i when within h of L_i, i + 0.5
 // when between L_i and L_(i+1), -0.5 below L_0 - h, N + 0.5 above L_N.
 double line_position(double x, const double* L, int32_t N, double h) {
@@ -80,6 +82,7 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
     guess[dir] = target;
     guess[o] = ya + f * (yb - ya);
     double x = HUGE_VAL, found[2] = {guess[0], guess[1]}, t_found = t;
+    double kept[2] = {found[0], found[1]}, t_kept = t;   // the point of x
     for (int step = 0; step < kCrossingSteps; ++step) {
         double cd[6], record[9];
         if (eval_gco_curve_derivs(slots, curve_id, 1, &t, 0, cd) != 0) return -1;
@@ -88,8 +91,21 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
         if (project_point_to_gco_surface(cd, slots, surface_id, kCrossingProjectionTol, 1, 0, record, found) != 0)
             return -1;
         t_found = t;
+        const double gap = std::fabs(found[dir] - target);
+        // A step that does not bring the point nearer the line makes no
+        // progress: the search ends with the nearest point it has.
+        if (step > 0 && !(gap < std::fabs(x - target))) {
+            ++crossing_stalls;
+            t_found = t_kept;
+            found[0] = kept[0];
+            found[1] = kept[1];
+            break;
+        }
         x = found[dir];
-        if (std::fabs(x - target) < h) {
+        t_kept = t_found;
+        kept[0] = found[0];
+        kept[1] = found[1];
+        if (gap < h) {
             *t_out = t_found;
             uv_out[0] = found[0];
             uv_out[1] = found[1];
@@ -298,6 +314,8 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
     *n_knots = w.nknots;
     return 0;
 }
+
+uint64_t c0_line_crossing_stalls() { return crossing_stalls; }
 
 // ---- Debug dump --------------------------------------------------------------------------------
 

@@ -51,13 +51,18 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               double* work_curve, double* work_surface, double* work_uv, int32_t max_knots,
                               int32_t max_samples);
 
+// Crossing searches since the process started that ended for making no progress.
+uint64_t c0_line_crossing_stalls();
+
 // Where the curve between two samples (their (u,v) as ends = {u_a, v_a, u_b,
 // v_b}, their parameters t_ab = {t_a, t_b}) crosses an interior C0 line of
 // the surface: first in u, then (when there are no u lines or the samples
 // cross none) in v. The first and last line (the knot range's ends) are never
 // targets. From the linear guess, at most 10 Newton steps on the curve
 // parameter, each projecting the curve point onto the surface (tolerance
-// 1e-6, no wrapping) and kept within the samples by interpolation. Returns 1
+// 1e-6, no wrapping) and kept within the samples by interpolation; a step
+// whose point lies no nearer the line than the last one ends the search with
+// the last one (counted by c0_line_crossing_stalls). Returns 1
 // with *t and uv on the line (within 5e-8 of the range, or 10 times that after
 // the last step); 0 when there is no crossing or the search did not converge;
 // -1 when an evaluation or projection fails.

@@ -7,7 +7,10 @@
 // grows is backed off instead of applied (at most twice in a row): the last
 // applied change is undone by three quarters and shrunk to a quarter. The
 // counters cu, cv count consecutive steps that crossed the neighbouring knots;
-// more than 20 with a reversing step end the first pass as oscillating.
+// more than 20 with a reversing step end the first pass as oscillating. A pass
+// whose distance to the point has not come down by 0.1 % of itself in 30
+// iterations makes no progress and ends unconverged (a folded surface can
+// otherwise keep a pass wandering for all its iterations).
 #include "geometry/psurface_inversion.h"
 
 #include <algorithm>
@@ -50,6 +53,8 @@ constexpr double kSnapNudge = 0.01;
 constexpr double kSnapAboveU = 1e-4;
 constexpr double kSnapAboveV = 0.001;
 
+PsurfaceInversionCounts work_counts;   // the work of every inversion of the process
+
 // What persists over the passes of one call.
 struct CallState {
     const double* P;
@@ -73,10 +78,24 @@ bool newton_pass(CallState& c, int pass, double record[9], double uv[2], int* re
     double s = 2.0 * c.tol;
     double pdu = 0.0, pdv = 0.0;
     c.cu = c.cv = 0;
+    double best = HUGE_VAL;   // the nearest distance of the pass so far
+    int best_at = 0;          // the iteration that came that near
+    ++work_counts.passes;
     for (int k = 0; k < surf_tol::inversion_max_iterations && *result == 0; ++k) {
+        ++work_counts.iterations;
         *result = eval_psurface_uv_derivs(uv, c.s, record, &c.hu, &c.hv);
         // A step that the rounding of the coordinates hides ends the pass too.
         if (*result == 0 && s < std::max(c.tol, points_rounding_floor(c.P, record))) return true;
+        if (*result == 0) {
+            const double d = std::sqrt(record_distance_squared(c.P, record));
+            if (d < best * (1.0 - surf_tol::psurface_progress_share)) {
+                best = d;
+                best_at = k;
+            } else if (k - best_at >= surf_tol::psurface_stall_iterations) {
+                ++work_counts.stalled_passes;
+                return false;
+            }
+        }
         const double s_prev = s;
         double du = 0.0, dv = 0.0;
         int32_t near_parallel = 0;
@@ -394,3 +413,5 @@ int project_point_to_psurface(const double P[3], gco_psurface* s, double tol, in
     }
     return result;
 }
+
+const PsurfaceInversionCounts& psurface_inversion_counts() { return work_counts; }

@@ -14,7 +14,8 @@
 //      (psurface_iso_cache.h); a start nearer than 0.01 tol is the answer;
 //   3. up to two passes of the damped Newton iteration (surface_newton.h) of
 //      at most 100 iterations each, converged when the last step is shorter
-//      than tol in space;
+//      than tol in space, unconverged when 30 iterations in a row did not
+//      bring the distance to the point down by 0.1 % of itself;
 //   4. recovery: a pass oscillating across a knot puts the parameter on that
 //      knot (snap_uv_to_knot); an unconverged first pass restarts from iso
 //      curves (psurface_iso_fallback); a last pass that ends within 0.001 of
@@ -29,6 +30,16 @@
 #include <cstdint>
 
 struct gco_psurface;
+
+// The work of the psurface inversions since the process started: Newton
+// passes and iterations, and the passes ended for making no progress (their
+// distance to the point not down by 0.1 % in 30 iterations).
+struct PsurfaceInversionCounts {
+    uint64_t passes = 0;
+    uint64_t iterations = 0;
+    uint64_t stalled_passes = 0;
+};
+const PsurfaceInversionCounts& psurface_inversion_counts();
 
 // Inverts P onto the psurface with tol (a distance in model units). use_start
 // 1: uv holds a start guess; wrap_closed 1: closed directions are treated as

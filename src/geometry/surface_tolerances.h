@@ -160,6 +160,11 @@ constexpr double span_end_snap = 1e-10;
 constexpr int psurface_oscillation_steps = 20;
 // Iterations of one Newton pass (every surface inversion).
 constexpr int inversion_max_iterations = 100;
+// Psurface inversion: a Newton pass whose distance to the point has not come
+// down by psurface_progress_share (of itself) in this many iterations makes
+// no progress and ends unconverged.
+constexpr int psurface_stall_iterations = 30;
+constexpr double psurface_progress_share = 1e-3;
 // Psurface inversion: a start nearer than this fraction of tol is the answer.
 constexpr double start_settles_fraction = 0.01;
 // Psurface inversion: pole codes are asked with this absolute tolerance

@@ -4,10 +4,12 @@
 #include "catia4/model/block_store.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -19,6 +21,8 @@
 #include "catia4/model/model_damage.h"
 
 namespace {
+
+constexpr uint32_t kSizeCheckInterval = 64;   // model_file_cut_short calls between two checks of the file's size
 
 // The bytes a block owns: a section read from a file that is not mapped, or
 // a block that was written to. A block that is a view of the mapping owns none.
@@ -81,6 +85,86 @@ bool own_block_bytes(int block, int64_t size) {
     return true;
 }
 
+// ---- A mapped file cut shorter while it is open ----
+//
+// A page of the mapping that lies past the file's new end raises SIGBUS when
+// it is read. While the mapping exists, a handler of SIGBUS maps zero pages
+// over the mapping from the faulting page to its end and marks the file as
+// cut short, so the read goes on over zeros and model_file_cut_short ends it
+// as damaged. A fault anywhere else goes to the action that was there before.
+
+volatile sig_atomic_t file_cut_short = 0;   // set by the handler (or the size check) until the file closes
+uintptr_t guarded_begin = 0;                // the mapping's bytes, as the handler sees them
+uintptr_t guarded_end = 0;
+uintptr_t guarded_page = 4096;              // the page size, taken when the handler is installed
+struct sigaction previous_bus_action {};    // the SIGBUS action before the handler
+bool bus_handler_installed = false;
+bool cut_short_reported = false;            // the damage was reported for the open file
+uint32_t size_checks = 0;                   // calls of model_file_cut_short since the last size check
+
+void on_mapping_bus_fault(int signal_number, siginfo_t* info, void* context) {
+    const uintptr_t at = info ? reinterpret_cast<uintptr_t>(info->si_addr) : 0;
+    if (info && info->si_code > 0 && at >= guarded_begin && at < guarded_end) {
+        const uintptr_t from = at & ~(guarded_page - 1);
+        void* zeros = mmap(reinterpret_cast<void*>(from), guarded_end - from, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros != MAP_FAILED) {
+            file_cut_short = 1;
+            return;   // the read is done again, over zeros
+        }
+    }
+    // Not a fault of the mapping: the action there was before takes it.
+    if ((previous_bus_action.sa_flags & SA_SIGINFO) && previous_bus_action.sa_sigaction) {
+        previous_bus_action.sa_sigaction(signal_number, info, context);
+        return;
+    }
+    if (previous_bus_action.sa_handler != SIG_DFL && previous_bus_action.sa_handler != SIG_IGN &&
+        !(previous_bus_action.sa_flags & SA_SIGINFO)) {
+        previous_bus_action.sa_handler(signal_number);
+        return;
+    }
+    // The default action: a fault is raised again when the faulting access
+    // runs again, a signal that was sent is sent again.
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(SIGBUS, &fallback, nullptr);
+    if (!info || info->si_code <= 0) raise(signal_number);
+}
+
+void install_bus_handler() {
+    if (bus_handler_installed || !mapping) return;
+    const long page = sysconf(_SC_PAGESIZE);
+    guarded_page = page > 0 ? static_cast<uintptr_t>(page) : 4096;
+    guarded_begin = reinterpret_cast<uintptr_t>(mapping);
+    guarded_end = guarded_begin + mapping_length;
+    struct sigaction action {};
+    action.sa_sigaction = on_mapping_bus_fault;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_SIGINFO;
+    if (sigaction(SIGBUS, &action, &previous_bus_action) == 0) bus_handler_installed = true;
+}
+
+void remove_bus_handler() {
+    guarded_begin = guarded_end = 0;
+    if (!bus_handler_installed) return;
+    bus_handler_installed = false;
+    // Only the handler of this file is taken away: one installed after it stays.
+    struct sigaction current {};
+    if (sigaction(SIGBUS, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) &&
+        current.sa_sigaction == on_mapping_bus_fault) {
+        sigaction(SIGBUS, &previous_bus_action, nullptr);
+    }
+}
+
+// Whether the open file is now shorter than when it was mapped.
+bool mapped_file_shrank() {
+    if (!model_file || !mapping) return false;
+    struct stat st {};
+    const int fd = fileno(model_file);
+    return fd >= 0 && fstat(fd, &st) == 0 && static_cast<int64_t>(st.st_size) < model_file_size;
+}
+
 // Maps the open file read-only when it is a regular file that is not empty.
 void map_model_file(std::FILE* f) {
     struct stat st {};
@@ -91,12 +175,17 @@ void map_model_file(std::FILE* f) {
     if (m == MAP_FAILED) return;
     mapping = static_cast<const unsigned char*>(m);
     mapping_length = static_cast<size_t>(st.st_size);
+    install_bus_handler();
 }
 
 void unmap_model_file() {
+    remove_bus_handler();
     if (mapping) munmap(const_cast<unsigned char*>(mapping), mapping_length);
     mapping = nullptr;
     mapping_length = 0;
+    file_cut_short = 0;
+    cut_short_reported = false;
+    size_checks = 0;
 }
 
 }  // namespace
@@ -143,6 +232,23 @@ int close_model_file() {
 int64_t get_model_file_size() { return model_file ? model_file_size : 0; }
 
 const char* get_open_model_file_name() { return model_file ? model_file_name.c_str() : ""; }
+
+bool model_file_cut_short(bool check_size) {
+    if (!file_cut_short && mapping && (check_size || ++size_checks % kSizeCheckInterval == 0)) {
+        if (mapped_file_shrank()) file_cut_short = 1;
+    }
+    if (!file_cut_short) return false;
+    if (!cut_short_reported) {
+        cut_short_reported = true;
+        struct stat st {};
+        const int fd = model_file ? fileno(model_file) : -1;
+        const long long now = (fd >= 0 && fstat(fd, &st) == 0) ? static_cast<long long>(st.st_size) : -1;
+        report_model_damage(0, now >= 0 ? now : 0,
+                            "the file was cut shorter while it was read (%lld bytes when opened, %lld now)",
+                            static_cast<long long>(model_file_size), now);
+    }
+    return true;
+}
 
 void release_model_file_pages() {
     // The mapping is private, read-only and never written, so dropping its

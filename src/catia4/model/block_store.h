@@ -30,8 +30,10 @@
 // release_model_file_pages gives them back while the model stays open.
 // A block written to (the in-memory entity creation) first becomes a copy of
 // its own. A file that cannot be mapped is read into memory, one buffer per
-// block. The mapping is private and read-only: a file cut shorter by another
-// program while it is open cannot be read through it.
+// block. The mapping is private and read-only. A file cut shorter by another
+// program while it is open reads as zeros past its new end: a SIGBUS handler,
+// installed only while the mapping exists, maps zero pages over the lost part
+// and marks the file (model_file_cut_short), and the read ends as damaged.
 //
 // Damage handling: a section is only loaded when its records lie inside the
 // file, so a corrupt length never causes an allocation or a view larger than
@@ -80,6 +82,15 @@ int load_model_block(int block, int64_t position, int64_t count);
 int64_t get_model_file_size();
 // Name of the file open in the block store ("" when none).
 const char* get_open_model_file_name();
+// Whether the mapped file was cut shorter (truncated) while it is open: a
+// read of a page past its new end raised SIGBUS, which maps zero pages over
+// the rest of the mapping (the read goes on over zeros and returns), or the
+// file's size, checked when check_size is set and else every 64th call, is
+// below its size at the open. The first call that finds it reports the damage
+// (report_model_damage, one ERROR line naming the file); the readers ask once
+// per entity and at the end of the read, and end the read as damaged. False
+// without a mapping (a file read into memory keeps its bytes).
+bool model_file_cut_short(bool check_size = false);
 // Gives the mapped file's resident pages back to the system (the mapping and
 // every view of it stay valid: a page read again is brought in again from
 // the file). Nothing happens without a mapping. The readers call it as they

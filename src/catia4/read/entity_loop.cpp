@@ -657,6 +657,13 @@ int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t cou
             EntityRecord e;
             note_model_walk_step();
             int r = next_entity(model, &jent, &e);
+            // A file cut shorter while it is read ends the walk as damaged:
+            // what follows its new end reads as zeros.
+            if (model_file_cut_short()) {
+                raise_read_error();
+                restore_masks();
+                return -1;
+            }
             int32_t plane = 0;
             bool plane_known = false;
             if (r == KW_XMAT_OTHER_VIEW && reads_drafts && jent > 0) {

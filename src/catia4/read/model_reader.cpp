@@ -236,6 +236,9 @@ void settle_read_settings() {
     if (run_options.pdegen && run_options.pdegen_tol < 0.0) run_options.pdegen_tol = 0.001 / unit;
 }
 
+// Why a model whose file was cut shorter while it was read is not read.
+constexpr const char* kCutShortReason = "its file was cut shorter while it was read";
+
 // A model that cannot be read at all says why, on the console and in the
 // progress file, naming the file; the result of the read is then -1.
 int not_read(const char* reason) {
@@ -286,6 +289,10 @@ int get_cat_gco(gco_block* block) {
     int32_t highest = 0;
     const int32_t count = count_ents_catia(&model, &highest);
     release_model_file_pages();   // the count walked the whole model
+    if (model_file_cut_short(true)) {
+        raise_read_error();
+        return not_read(kCutShortReason);
+    }
     if (get_cat_debug_level() >= 5) log_debug("Debug: count_ents_catia() final count = %d\n", count);
     if (count <= 0) return not_read("it holds no entity to read");
     int32_t ier = 0;
@@ -348,5 +355,9 @@ int get_cat_gco(gco_block* block) {
     // What follows the read (the processing and the export) works on the
     // block alone until it asks the model again.
     release_model_file_pages();
+    if (model_file_cut_short(true)) {
+        raise_read_error();
+        return not_read(kCutShortReason);
+    }
     return 0;
 }

@@ -1,0 +1,133 @@
+// The facetter inputs kept from the fuzzing (tests/data/facet_fuzz_slow) that
+// took tens of seconds: folded rational psurfaces whose faces the solid
+// facetter facets, making every edge's (u, v) curve again from its edge. Each
+// runs as the facetter's fuzz target runs it (face built from the input's
+// loops, KW_MAX_FACE_UV 64, the input's chord tolerance) and must end with a
+// status and a facet set it can free, within a bounded amount of point
+// inversion work: the Newton passes that make no progress end early, and so
+// do the C0-line crossing searches.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "../../fuzz/facet_surface_input.h"
+#include "base/run_options.h"
+#include "facet/brep_solid_facetting.h"
+#include "facet/facet_records.h"
+#include "gco/gco_block.h"
+#include "geometry/edge_uv_refine.h"
+#include "geometry/psurface_inversion.h"
+#include "geometry/surface_param_range.h"
+#include "support/brep_test_solids.h"
+#include "support/facet_test_faces.h"
+
+namespace {
+
+std::vector<uint8_t> slow_facet_input_bytes(const std::string& name) {
+    std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + name, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The work one input took.
+struct SlowFacetWork {
+    bool built = false;          // the input made a face
+    uint64_t iterations = 0;     // Newton iterations of the psurface inversions
+    uint64_t stalled = 0;        // passes ended for making no progress
+    uint64_t crossing_stalls = 0;
+};
+
+// Runs the input as the facetter's fuzz target does, through the solid
+// facetter (every kept input asks for it).
+SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes) {
+    SlowFacetWork work;
+    FacetSurfaceCase facet_case;
+    FacetInputReader reader{bytes.data(), bytes.size()};
+    transfer(reader, facet_case);
+    int type = 0;
+    void* surface = make_case_surface(facet_case, &type);
+    if (!surface) return work;
+    gco_block block = make_test_block(64);
+    double range[4] = {0.0, 0.0, 1.0, 1.0};
+    {
+        gco_block probe = make_test_block(4);
+        const int32_t id = append_test_entity(&probe, type, surface);
+        int32_t pu = 0, pv = 0;
+        surface_param_range(probe.gco_data, id, &pu, &pv, range);
+        probe.gco_data[id].entity = nullptr;
+        free_gco_block(&probe);
+    }
+    if (!(range[2] > range[0]) || !(range[3] > range[1])) {
+        range[0] = range[1] = 0.0;
+        range[2] = range[3] = 1.0;
+    }
+    std::vector<std::vector<double>> loops;
+    for (const std::vector<uint16_t>& loop : facet_case.loops) {
+        loops.emplace_back();
+        for (size_t k = 0; k + 1 < loop.size(); k += 2)
+            for (int c = 0; c < 2; ++c) {
+                const double f = (static_cast<double>(loop[k + static_cast<size_t>(c)]) - 2048.0) / 61439.0;
+                loops.back().push_back(range[c] + f * (range[c + 2] - range[c]));
+            }
+    }
+    const PsurfaceInversionCounts before = psurface_inversion_counts();
+    const uint64_t crossing_before = c0_line_crossing_stalls();
+    TestSolid solid;
+    const int dirn = (facet_case.flags & 2) ? -1 : 1;
+    if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {
+        work.built = true;
+        reset_run_options(run_options);
+        run_options.screenprint = 0;
+        run_options.soltol = facet_case.chord_tolerance();
+        facet_set out{};
+        facet_brep_solid(&block, solid.solid, &out);
+        free_facet_set_arrays(&out);
+    }
+    free_gco_block(&block);
+    work.iterations = psurface_inversion_counts().iterations - before.iterations;
+    work.stalled = psurface_inversion_counts().stalled_passes - before.stalled_passes;
+    work.crossing_stalls = c0_line_crossing_stalls() - crossing_before;
+    return work;
+}
+
+class SlowFacetInputs : public ::testing::Test {
+protected:
+    void SetUp() override { setenv("KW_MAX_FACE_UV", "64", 1); }
+    void TearDown() override {
+        unsetenv("KW_MAX_FACE_UV");
+        reset_run_options(run_options);
+    }
+};
+
+// The inputs and the Newton iterations each may take: about one and a half
+// times what each takes with the progress bounds (from 230 000 to 270 000;
+// without them each took from 650 000 to 740 000).
+struct SlowFacetCase {
+    const char* name;
+    uint64_t iteration_bound;
+};
+
+TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedInversionWork) {
+    const SlowFacetCase cases[] = {
+        {"slow-facet-8.bin", 400000},
+        {"slow-facet-9.bin", 400000},
+        {"slow-facet-10.bin", 400000},
+        {"slow-facet-11.bin", 400000},
+    };
+    for (const SlowFacetCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
+        ASSERT_FALSE(bytes.empty());
+        const SlowFacetWork work = run_slow_facet_input(bytes);
+        ASSERT_TRUE(work.built);
+        EXPECT_GT(work.stalled, 0u);
+        EXPECT_GT(work.crossing_stalls, 0u);
+        EXPECT_LT(work.iterations, c.iteration_bound);
+    }
+}
+
+}  // namespace
