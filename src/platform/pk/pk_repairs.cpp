@@ -111,6 +111,9 @@ bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell
         BRepGProp::VolumeProperties(solids.Current(), props);
         if (!(props.Mass() > 0.0)) return false;
     }
+    // Every face turned the right way: a void's faces into the void.
+    for (const ShellSenses& senses : shell_senses(shape, false))
+        if (std::find(senses.right.begin(), senses.right.end(), false) != senses.right.end()) return false;
     return true;
 }
 
@@ -451,6 +454,9 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
             }
         }
         result = context->Apply(copy.shape);
+        // The fix may turn a solid's shells (a void's faces to face into the
+        // void) through the context alone, reporting no change.
+        if (!result.IsNull() && !result.IsSame(copy.shape)) changed = true;
     } else {
         for (TopExp_Explorer shells(copy.shape, TopAbs_SHELL); shells.More(); shells.Next()) {
             ShapeFix_Shell fixer;
