@@ -497,9 +497,10 @@ typedef struct PK_BODY_check_o_s {
 } PK_BODY_check_o_t;
 
 /* A fault: its state (a fault token, pk_tokens.h), the entities involved (0
- * for none) and a position near it. entity_1 is CHCKEN's entity; entity_2
- * the vertex of a 13818 or 13822 fault, the edge of a 13823 fault, when
- * they are entities, else 0. */
+ * for none) and a position near it. entity_1 is CHCKEN's entity (the first
+ * face of a 13816 fault); entity_2 the vertex of a 13818 or 13822 fault,
+ * the edge of a 13823 fault, when they are entities, the second face of a
+ * 13816 fault, the first shell of a 13834 fault, else 0. */
 typedef struct PK_check_fault_s {
     int state;               /*  0 */
     PK_ENTITY_t entity_1;    /*  4 */

@@ -4,8 +4,12 @@
 // The check reads the body's completed shape and never changes it: Open
 // CASCADE's checker runs on each shell (not on the solid: its check of some
 // malformed solids leaks the face classifiers it makes), the sign of each
-// solid's volume is read with BRepGProp, and the geometry and the faces on
-// cones and spheres are looked at by the layer itself. Every fault is given
+// solid's volume is read with BRepGProp, the senses of the shells' faces are
+// worked out from their shared edges, the volumes they enclose and how the
+// shells nest (shell_senses, which PK_SHELL_ask_oriented_faces reads too),
+// the geometry and the faces on cones and spheres are looked at by the layer
+// itself, and Open CASCADE's argument analyzer tests the body's sub-shapes
+// against each other and its edges for length. Every fault is given
 // on an entity of the graph: a fault on a sub-shape completion added (a
 // seam, a degenerate edge, its vertex) goes to its face.
 //
@@ -51,6 +55,7 @@
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <queue>
@@ -77,6 +82,39 @@ namespace {
 
 // The relative accuracy of the volumes whose sign the check reads.
 constexpr double kVolumeSignAccuracy = 0.5;
+
+// The share of a call's time budget (or, without one, the seconds) the
+// tests of a body's sub-shapes against each other may take.
+constexpr double kInterferenceShare = 0.1;
+constexpr double kInterferenceSeconds = 30.0;
+
+// The progress indicator of those tests: a user break once the call must
+// stop, or once the tests' own bound has passed (bound_hit).
+class BoundedProgress : public Message_ProgressIndicator {
+public:
+    BoundedProgress() {
+        stop_requested();
+        const double budget = pk_layer_time_budget();
+        const double seconds = budget > 0.0 ? kInterferenceShare * budget : kInterferenceSeconds;
+        end_ = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
+    bool bound_hit() const { return hit_; }
+    // Whether the tests must stop.
+    bool expired() {
+        if (stop_requested() != KI_no_errors) return true;
+        if (std::chrono::steady_clock::now() > end_) hit_ = true;
+        return hit_;
+    }
+
+protected:
+    Standard_Boolean UserBreak() override { return expired(); }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+private:
+    std::chrono::steady_clock::time_point end_;
+    bool hit_ = false;
+};
 
 // A fault as found: a token, the entities involved and a position near it
 // (millimetres).
@@ -361,9 +399,10 @@ public:
         singular_points();
         if (stop_requested()) return;
         if (!TopExp_Explorer(shape, TopAbs_FACE).More()) return;
-        surfaces_that_cut_themselves();
+        Handle(BoundedProgress) bound = new BoundedProgress();
+        surfaces_that_cut_themselves(bound.get());
         if (stop_requested()) return;
-        interferences();
+        interferences(bound);
     }
 
 private:
@@ -572,12 +611,16 @@ private:
         return face_tag;
     }
 
-    // Faces whose surface cuts itself within the face's (u, v) box (13805).
-    void surfaces_that_cut_themselves() {
+    // Faces whose surface cuts itself within the face's (u, v) box (13805),
+    // within the bound of the tests of faces (13829 when it is hit).
+    void surfaces_that_cut_themselves(BoundedProgress* bound) {
         TopTools_IndexedMapOfShape faces;
         TopExp::MapShapes(completed_.shape, TopAbs_FACE, faces);
         for (int i = 1; i <= faces.Extent(); ++i) {
-            if (stop_requested()) return;
+            if (bound->expired()) {
+                if (bound->bound_hit()) faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+                return;
+            }
             const TopoDS_Face& face = TopoDS::Face(faces(i));
             const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
             if (surface.IsNull()) continue;
@@ -622,10 +665,12 @@ private:
 
     // Open CASCADE's tests of the shapes of the body against each other
     // (its sub-shapes' interferences, each face with itself among them) and
-    // of edges too short for their vertices' tolerances. Under the call's
-    // time budget; a test that cannot be made is the fault 13829 on the
-    // body, never a body found sound.
-    void interferences() {
+    // of edges too short for their vertices' tolerances, within a bound of
+    // their own (a share of the call's budget). Tests that cannot be made,
+    // or are stopped by the bound, are the fault 13829 on the body, never a
+    // body found sound.
+    void interferences(const Handle(BoundedProgress)& progress) {
+        if (progress->bound_hit()) return;
         try {
             BOPAlgo_ArgumentAnalyzer analyzer;
             analyzer.SetShape1(completed_.shape);
@@ -639,10 +684,9 @@ private:
             analyzer.ContinuityMode() = false;
             analyzer.CurveOnSurfaceMode() = false;
             analyzer.StopOnFirstFaulty() = false;
-            Handle(AbortProgress) progress = new AbortProgress();
             analyzer.Perform(progress->Start());
             if (stop_requested()) return;
-            if (analyzer.HasErrors()) {
+            if (progress->bound_hit() || analyzer.HasErrors()) {
                 faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
                 return;
             }

@@ -977,10 +977,12 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
  *   13834  with it, when the two faces lie in two shells: the shells cross
  *          (the second shell; PK_BODY_check's entity_2 the first);
  *   13821  an edge shorter than its vertices' tolerances (the edge);
- *   13829  these tests could not be made (Open CASCADE failed; the body).
- * The tests run under the call's time budget: a check stopped by it ends
- * with KI_over_time_budget, never with a body found sound. The check is
- * approximate: Open CASCADE's own tolerances decide. */
+ *   13829  these tests could not be made: Open CASCADE failed, or they ran
+ *          past their bound, a tenth of the call's time budget (30 s
+ *          without one); the body.
+ * A check stopped by the call's time budget ends with KI_over_time_budget;
+ * neither is a body found sound. The check is approximate: Open CASCADE's
+ * own tolerances decide. */
 
 /* Checks a body. n_options (0 or more) options may be given in options
  * (null when 0); they are not read: every check runs. *n_faults receives

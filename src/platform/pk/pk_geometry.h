@@ -108,10 +108,11 @@ bool surface_passes(const SurfaceData& surface);
 // Whether a surface cuts itself within the (u, v) box [u0, u1] x [v0, v1],
 // and where (*where, millimetres). Planes, cylinders, cones, spheres and
 // ring tori never do; a torus whose major radius is not above its minor one
-// always does (at its centre). Other surfaces: the box in 8 x 8 cells, and
-// Open CASCADE's surface intersection of each two cells that are not
-// neighbours (across a closed surface's seam too) and whose boxes meet; a
-// line of intersection longer than a micron is a cut.
+// always does (at its centre); nor does a flat surface. Other surfaces: the
+// box in 8 x 8 cells, and Open CASCADE's surface intersection of each two
+// cells that are not neighbours (across a closed surface's seam too) and
+// whose boxes (grown by twice how far the cells bulge between their sample
+// points) meet; a line of intersection longer than a micron is a cut.
 bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
                          gp_Pnt* where);
 

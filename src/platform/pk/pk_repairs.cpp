@@ -111,7 +111,12 @@ bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell
         BRepGProp::VolumeProperties(solids.Current(), props);
         if (!(props.Mass() > 0.0)) return false;
     }
-    // Every face turned the right way: a void's faces into the void.
+    // A solid's shells each turned the right way for its place: a void's
+    // faces into the void. (A lone shell's faces agree, as found above, and
+    // the volume's sign tells its sense.)
+    TopTools_IndexedMapOfShape shells;
+    TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+    if (in_solids.IsEmpty() || shells.Extent() < 2) return true;
     for (const ShellSenses& senses : shell_senses(shape, false))
         if (std::find(senses.right.begin(), senses.right.end(), false) != senses.right.end()) return false;
     return true;

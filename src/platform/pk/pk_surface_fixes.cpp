@@ -7,6 +7,7 @@
 #include <Bnd_Box.hxx>
 #include <GeomAPI_IntSS.hxx>
 #include <GeomAdaptor_Surface.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Curve.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
@@ -129,6 +130,8 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
     default:
         break;
     }
+    // A flat surface cannot cut itself along a line.
+    if (GeomLib_IsPlanarSurface(surface, 1e-7).IsPlanar()) return false;
     constexpr int n = 8;
     const double du = (u1 - u0) / n, dv = (v1 - v0) / n;
     // Neighbours across a seam where the box spans a closed direction.
@@ -138,10 +141,23 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
     for (int i = 0; i < n; ++i)
         for (int j = 0; j < n; ++j) {
             Bnd_Box& box = boxes[i * n + j];
+            gp_Pnt samples[5][5];
             for (int a = 0; a <= 4; ++a)
-                for (int b = 0; b <= 4; ++b) box.Add(surface->Value(u0 + du * (i + a / 4.0), v0 + dv * (j + b / 4.0)));
-            // The samples miss the bulges between them.
-            box.Enlarge(0.1 * std::sqrt(box.SquareExtent()) + 1e-3);
+                for (int b = 0; b <= 4; ++b) {
+                    samples[a][b] = surface->Value(u0 + du * (i + a / 4.0), v0 + dv * (j + b / 4.0));
+                    box.Add(samples[a][b]);
+                }
+            // The samples miss the bulges between them: the box grows by
+            // twice the farthest a sample lies from the midpoint of its two
+            // neighbours.
+            double bulge = 0.0;
+            for (int a = 1; a < 4; ++a)
+                for (int b = 0; b <= 4; ++b) {
+                    const gp_XYZ mid_u = 0.5 * (samples[a - 1][b].XYZ() + samples[a + 1][b].XYZ());
+                    const gp_XYZ mid_v = 0.5 * (samples[b][a - 1].XYZ() + samples[b][a + 1].XYZ());
+                    bulge = std::max({bulge, (samples[a][b].XYZ() - mid_u).Modulus(), (samples[b][a].XYZ() - mid_v).Modulus()});
+                }
+            box.Enlarge(2.0 * bulge + 1e-4);
         }
     auto apart = [n](int a, int b, bool round) {
         const int d = std::abs(a - b);

@@ -11,6 +11,7 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRep_Builder.hxx>
@@ -25,6 +26,7 @@
 #include <gp_Pln.hxx>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -304,6 +306,28 @@ TEST_F(CheckSensesTest, SoundPrimitivesHaveNoFaultAndEveryFaceTurnedRight) {
         EXPECT_TRUE(faults.empty()) << senses_listing(faults);
         for (const std::vector<int>& orients : senses_orients(body).orients)
             for (int orient : orients) EXPECT_EQ(orient, 1);
+    }
+}
+
+// A prism on a polygon of 998 sides, 1000 faces: its faces tested against
+// each other take longer than the bound of a tenth of a 20 s budget. The
+// check stopped by the bound is the fault 13829 on the body, not a body found
+// sound.
+TEST_F(CheckSensesTest, FacesTestedPastTheirBoundAreAFaultNotASoundBody) {
+    BRepBuilderAPI_MakePolygon polygon;
+    const int sides = 998;
+    for (int i = 0; i < sides; ++i)
+        polygon.Add(gp_Pnt(50.0 * std::cos(2.0 * M_PI * i / sides), 50.0 * std::sin(2.0 * M_PI * i / sides), 0.0));
+    polygon.Close();
+    const TopoDS_Face base = BRepBuilderAPI_MakeFace(polygon.Wire(), true).Face();
+    const int body = senses_import(BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 20)).Shape(), KI_body_solid);
+    pk_layer_set_time_budget(20.0);
+    int ifail = -1;
+    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    if (ifail == KI_no_errors) {
+        EXPECT_TRUE(senses_has(faults, KI_fault_face_check_failed, body)) << senses_listing(faults);
+    } else {
+        EXPECT_EQ(ifail, KI_over_time_budget);
     }
 }
 
