@@ -459,9 +459,12 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
             }
         }
         result = context->Apply(copy.shape);
-        // The fix may turn a solid's shells (a void's faces to face into the
-        // void) through the context alone, reporting no change.
-        if (!result.IsNull() && !result.IsSame(copy.shape)) changed = true;
+        // The fix turns a void whose faces point out of it to face into the
+        // void through the context alone, reporting no change. (A lone
+        // shell's turn is taken only when the fix reports it.)
+        TopTools_IndexedMapOfShape shells;
+        TopExp::MapShapes(copy.shape, TopAbs_SHELL, shells);
+        if (shells.Extent() > 1 && !result.IsNull() && !result.IsSame(copy.shape)) changed = true;
     } else {
         for (TopExp_Explorer shells(copy.shape, TopAbs_SHELL); shells.More(); shells.Next()) {
             ShapeFix_Shell fixer;
