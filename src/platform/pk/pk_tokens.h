@@ -258,7 +258,8 @@ enum {
     KI_fault_no_vertex_at_pole = 13825, /* a cone's apex or a sphere's pole inside a face with no vertex there; the
                                            face */
     KI_fault_bad_loops = 13826,         /* loops that are open, badly oriented or badly nested, or a face turned
-                                           against the other faces of its shell; the face */
+                                           against the other faces of its shell; the face (the shell when Open
+                                           CASCADE's checker finds its faces badly oriented) */
     KI_fault_bad_shells = 13828,        /* a shell of a solid turned the wrong way for its place while another is
                                            not (a void whose faces point out of it); the shell */
     KI_fault_face_check_failed = 13829, /* the check of faces against each other could not be made; the body */
