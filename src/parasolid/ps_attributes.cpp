@@ -311,8 +311,9 @@ int attach_body_monikers(int body_tag) {
     for (int s = 0; s < n_shells && result == 0; ++s) {
         int n_faces = 0;
         PK_FACE_t* faces = nullptr;
-        PK_LOGICAL_t* orients = nullptr;
-        if (PK_SHELL_ask_oriented_faces(shells[s], &n_faces, &faces, &orients) != 0) {
+        // The faces' senses are not needed (working them out costs a look at
+        // the whole body).
+        if (PK_SHELL_ask_oriented_faces(shells[s], &n_faces, &faces, nullptr) != 0) {
             log_info("Failed to retrieve faces for for shell %d in body %d.\n", shells[s], body_tag);
             result = -1;
             break;
@@ -322,7 +323,6 @@ int attach_body_monikers(int body_tag) {
             if (ifail != 0) log_error("Error %d attaching face MONIKER/MONIKER_DATA_ATTRIB attribute\n", ifail);
         }
         if (faces != nullptr) PK_MEMORY_free(faces);
-        if (orients != nullptr) PK_MEMORY_free(orients);
     }
     if (shells != nullptr) PK_MEMORY_free(shells);
     if (result != 0) return result;

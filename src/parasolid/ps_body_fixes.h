@@ -87,7 +87,8 @@ int read_body_check_faults(int faults, int token_list, int entity_list, int posi
                            std::vector<int>* entities, std::vector<int>* positions);
 
 // Deletes the three result lists of a body check that found `faults` faults
-// (none when faults is 0 or less) and the lists the position list holds. 0,
+// (none when faults is 0 or less), the lists the position list holds and the
+// face lists the entity list holds for face-face faults (13816). 0,
 // or -1 when the position list could not be read (its held lists stay).
 int release_body_check_lists(int faults, int token_list, int entity_list, int position_list);
 

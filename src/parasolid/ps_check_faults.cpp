@@ -28,6 +28,7 @@
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_tolerance_attributes.h"
 #include "parasolid/ps_topology.h"
+#include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_tokens.h"
 
@@ -497,6 +498,21 @@ int read_body_check_faults(int faults, int token_list, int entity_list, int posi
 int release_body_check_lists(int faults, int token_list, int entity_list, int position_list) {
     if (faults <= 0) return 0;
     int ifail = 0;
+    // The face-face faults' entities are lists of their two faces.
+    if (token_list != 0 && entity_list != 0) {
+        std::vector<int> tokens(static_cast<size_t>(faults), 0), entities(static_cast<size_t>(faults), 0);
+        int start = 1, count = faults, read_tokens = 0, read_entities = 0;
+        GTINLI(&token_list, &start, &count, tokens.data(), &read_tokens);
+        GTTGLI(&entity_list, &start, &count, entities.data(), &read_entities);
+        for (size_t k = 0; k < tokens.size() && read_tokens == 0 && read_entities == 0; ++k) {
+            if (tokens[k] != KI_fault_face_face || entities[k] <= 0) continue;
+            PK_CLASS_t entity_class = 0;
+            if (PK_ENTITY_ask_class(entities[k], &entity_class) != 0 || entity_class != KI_class_tag_list) continue;
+            ifail = 0;
+            DELENT(&entities[k], &ifail);
+        }
+    }
+    ifail = 0;
     if (token_list != 0) DELENT(&token_list, &ifail);
     if (entity_list != 0) DELENT(&entity_list, &ifail);
     if (position_list == 0) return 0;

@@ -19,6 +19,7 @@
 #include "math/vector_math.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
+#include "parasolid/ps_body_fixes.h"
 #include "parasolid/ps_kernel.h"
 #include "parasolid/ps_sweep_bodies.h"
 #include "platform/pk/pk_classic.h"
@@ -155,22 +156,6 @@ int close_primitive_to_ps_body(gco_data slot, gco_block* block, int* body) {
 
 namespace {
 
-// Deletes the three lists a body check with faults gives (the position list
-// with the real lists it holds).
-void drop_pipe_check_lists(int n_faults, int faults, int entities, int positions) {
-    int ifail = 0;
-    if (positions != 0) {
-        for (int k = 1; k <= n_faults; ++k) {
-            int held = 0;
-            const int one = 1;
-            GTTGLI(&positions, &k, &one, &held, &ifail);
-            if (ifail == 0 && held != 0) ps_delete_entity(held);
-        }
-    }
-    for (int list : {faults, entities, positions})
-        if (list != 0) ps_delete_entity(list);
-}
-
 // Checks the body: 0 sound, 1 faults found, -1 the check itself failed.
 int check_pipe_disc(int body) {
     const int no_options = 0;
@@ -179,7 +164,7 @@ int check_pipe_disc(int body) {
     CHCKEN(&body, &no_options, nullptr, &n_faults, &faults, &entities, &positions, &ifail);
     if (ifail != 0) return -1;
     if (n_faults <= 0) return 0;
-    drop_pipe_check_lists(n_faults, faults, entities, positions);
+    release_body_check_lists(n_faults, faults, entities, positions);
     return 1;
 }
 

@@ -546,3 +546,73 @@ INSTANTIATE_TEST_SUITE_P(Calls, KernelRefusals, ::testing::ValuesIn(kKernelRefus
                          });
 
 }  // namespace
+
+namespace {
+
+// A 10 mm cube with a 4 mm cube void centred in it, as one solid of two
+// shells. The void's faces are left as append_test_cube makes them, pointing
+// out of the small cube: the way a second solid's would, not into the void.
+// The solid's id; the void cube's entities in *inner.
+int32_t append_hollow_cube_pointing_out(gco_block* block, TestSolid* inner) {
+    const TestSolid outer = append_test_cube(block, 10.0);
+    *inner = append_test_cube(block, 4.0);
+    const double by = 3.0;
+    for (int32_t v : inner->vertices) {
+        auto* vertex = static_cast<gco_vertex*>(block->gco_data[v].entity);
+        for (double& x : vertex->org) x += by;
+        vertex->solid = outer.solid;
+    }
+    for (int32_t c : inner->curves) {
+        auto* line = static_cast<gco_string*>(block->gco_data[c].entity);
+        for (int k = 0; k < 6; ++k) line->sections[0].points[k] += by;
+    }
+    for (int32_t s : inner->surfaces) {
+        auto* plane = static_cast<gco_plane*>(block->gco_data[s].entity);
+        for (double& x : plane->org) x += by;
+        plane->d = -(plane->a * plane->org[0] + plane->b * plane->org[1] + plane->c * plane->org[2]);
+    }
+    for (int32_t f : inner->faces) static_cast<gco_face*>(block->gco_data[f].entity)->solid = outer.solid;
+    std::vector<int32_t> faces = outer.faces;
+    faces.insert(faces.end(), inner->faces.begin(), inner->faces.end());
+    const int32_t nfaces[2] = {6, 6};
+    auto** holder = reinterpret_cast<gco_brep**>(&block->gco_data[outer.solid].entity);
+    free_bsolid(holder);
+    *holder = create_bsolid(2400, 1, 2, nfaces, faces.data());
+    return outer.solid;
+}
+
+// The volume of the hollow cube, mm^3.
+constexpr double kHollowCubeVolume = 1000.0 - 64.0;
+
+}  // namespace
+
+// The void's faces pointing out of it would make the body the sum of the two
+// cubes (1064 mm^3). With the default repairs the void's shell is turned to
+// face into the void, with or without the check: the solid the model holds.
+TEST_F(BrepToPsBody, AHollowCubeWhoseVoidPointsOutwardKeepsItsVoid) {
+    for (int check = 0; check < 2; ++check) {
+        SCOPED_TRACE(check ? "check" : "nocheck");
+        run_options.nocheck = check ? 0 : 1;
+        TestSolid inner;
+        const int32_t solid = append_hollow_cube_pointing_out(&block_, &inner);
+        body_ = -1;
+        ASSERT_EQ(build(solid), 0) << progress_.written();
+        const BodyFacts f = facts_of(body_);
+        EXPECT_EQ(f.faces, 12);
+        EXPECT_EQ(f.faults, 0);
+        EXPECT_NEAR(f.volume * 1e9, kHollowCubeVolume, 0.005 * kHollowCubeVolume);
+    }
+}
+
+// Without the repairs the check finds the void's shell facing the wrong way
+// and the solid is refused with the reason, for the caller's next route.
+TEST_F(BrepToPsBody, AHollowCubeWhoseVoidPointsOutwardIsRefusedByTheCheckWithoutRepairs) {
+    run_options.nocheck = 0;
+    run_options.repair_bodies = 0;
+    run_options.pstolmodel = 0;
+    TestSolid inner;
+    const int32_t solid = append_hollow_cube_pointing_out(&block_, &inner);
+    EXPECT_EQ(build(solid), -1) << progress_.written();
+    EXPECT_TRUE(logged("CHCKEN error 13828")) << progress_.written();
+    EXPECT_TRUE(logged("Solid mend unsuccessful"));
+}

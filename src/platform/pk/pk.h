@@ -196,10 +196,15 @@ PK_ERROR_code_t PK_CURVE_degens_f(PK_CURVE_degens_r_t* results);
  * fill give their count first; the arrays they hold are released by the
  * matching _f call, which sets the count to 0 and the array to null.
  *
- * Least behaviour of this layer:
- *   - Self-intersections are never found: PK_SURF_find_self_int gives a
- *     count of 0 for every surface, and PK_SURF_fix_self_int has nothing to
- *     fix.
+ * What this layer does:
+ *   - Self-intersections: PK_SURF_find_self_int tests a surface bounded in
+ *     both parameters over its whole (u, v) range (the cell test of
+ *     CHCKEN's 13805, pk_classic.h) and gives one self-intersection, at a
+ *     point of a line where the surface cuts itself, or none; a surface
+ *     unbounded in a parameter (a plane, an extrusion) gives none. The layer
+ *     repairs none: PK_SURF_fix_self_int of results holding one fails with
+ *     KI_fix_failed and makes nothing; of results holding none it makes
+ *     nothing (count 0, status 0).
  *   - Degeneracies are repeated control lines of a B-spline surface
  *     (CRBSPS, CRLFPS): two neighbouring columns (or rows) of the control
  *     net whose points coincide, point by point, within 1e-8 m. The
@@ -227,15 +232,15 @@ typedef struct PK_SURF_find_degens_o_s {
     int o_t_version;  /* offset 0: 1 */
 } PK_SURF_find_degens_o_t;
 
-/* A self-intersection (the layer finds none). */
+/* A self-intersection: where the surface cuts itself. */
 typedef struct PK_SURF_self_int_s {
     double position[3];
 } PK_SURF_self_int_t;
 
 /* What PK_SURF_find_self_int found. */
 typedef struct PK_SURF_self_ints_r_s {
-    int n_self_ints;                 /* offset 0: always 0 */
-    PK_SURF_self_int_t* self_ints;   /* offset 8: null */
+    int n_self_ints;                 /* offset 0: 0 or 1 */
+    PK_SURF_self_int_t* self_ints;   /* offset 8: one block (PK_SURF_self_ints_f); null when none */
 } PK_SURF_self_ints_r_t;
 
 /* Options of PK_SURF_fix_self_int (version 1), at the offsets the fields
@@ -252,7 +257,7 @@ typedef struct PK_SURF_fix_self_int_o_s {
 
 /* What PK_SURF_fix_self_int made. */
 typedef struct PK_SURF_fix_self_int_r_s {
-    int n_surfs;                 /* offset 0: new surfaces (0: the layer has none to fix) */
+    int n_surfs;                 /* offset 0: new surfaces (0: the layer repairs none) */
     PK_SURF_t* surfs;            /* offset 8: their tags (null) */
     int status;                  /* offset 16: 0, nothing repaired (this layer repairs none) */
 } PK_SURF_fix_self_int_r_t;
@@ -281,14 +286,15 @@ typedef struct PK_SURF_fix_degens_r_s {
     PK_SURF_t surface;  /* offset 0: the new surface; the surface itself when it had no degeneracy */
 } PK_SURF_fix_degens_r_t;
 
-/* Finds the surface's self-intersections: results->n_self_ints is 0. A tag
+/* Finds the surface's self-intersections (above). A tag
  * that is not a live surface gives KI_bad_tag or KI_wrong_class; the results
  * are written only on success. */
 PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_find_self_int_o_t* options,
                                       PK_SURF_self_ints_r_t* results);
 
-/* Fixes the self-intersections found: there are none, so results->n_surfs
- * is 0, surfs null and status 0; nothing is made. */
+/* Fixes the self-intersections found: none can be (KI_fix_failed when found
+ * holds any); with none, results->n_surfs is 0, surfs null and status 0.
+ * Nothing is made. */
 PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_self_ints_r_t* found,
                                      const PK_SURF_fix_self_int_o_t* options, PK_SURF_fix_self_int_r_t* results);
 
@@ -387,8 +393,12 @@ PK_ERROR_code_t PK_BODY_ask_edges(PK_BODY_t body, int* n_edges, PK_EDGE_t** edge
 PK_ERROR_code_t PK_BODY_ask_shells(PK_BODY_t body, int* n_shells, PK_SHELL_t** shells);
 
 /* The shell's faces in order, and for each whether the shell lies on its
- * back (layer-defined: always PK_LOGICAL_t 1, as every face of this layer's
- * bodies has its normal pointing out of its material): two blocks
+ * back: 1 when the face's normal points out of the solid's material (an
+ * outer shell's face outward, a void's into the void), 0 for a face turned
+ * the wrong way, found across the edges it shares with the shell's other
+ * faces and by the sense of the volume the shell encloses; 1 for every face
+ * of a sheet or of an open shell, and when the body's geometry is not all
+ * given (orients is then not worked out): two blocks
  * (null when there are none; either array pointer may be null, not to be
  * given), each released with PK_MEMORY_free. */
 PK_ERROR_code_t PK_SHELL_ask_oriented_faces(PK_SHELL_t shell, int* n_faces, PK_FACE_t** faces,
@@ -492,9 +502,10 @@ typedef struct PK_BODY_check_o_s {
 } PK_BODY_check_o_t;
 
 /* A fault: its state (a fault token, pk_tokens.h), the entities involved (0
- * for none) and a position near it. entity_1 is CHCKEN's entity; entity_2
- * the vertex of a 13818 or 13822 fault, the edge of a 13823 fault, when
- * they are entities, else 0. */
+ * for none) and a position near it. entity_1 is CHCKEN's entity (the first
+ * face of a 13816 fault); entity_2 the vertex of a 13818 or 13822 fault,
+ * the edge of a 13823 fault, when they are entities, the second face of a
+ * 13816 fault, the first shell of a 13834 fault, else 0. */
 typedef struct PK_check_fault_s {
     int state;               /*  0 */
     PK_ENTITY_t entity_1;    /*  4 */
@@ -722,11 +733,14 @@ typedef struct PK_BODY_repair_shells_o_s {
     int o_t_version;  /* 0: 1 */
     int body_kind;    /* 4: KI_repair_keep_type (or 0): the body keeps its type */
     int repair;       /* 8: KI_repair_orient_shells (or 0): orient the faces of each shell alike, and a
-                         solid's shells outward */
+                         solid's shells outward (a void's faces into the void) */
 } PK_BODY_repair_shells_o_t;
 
 /* Repairs the shells of a solid or sheet body (ShapeFix_Shell, then the
- * solid's orientation): faces reversed against their neighbours are turned.
+ * solid's orientation): faces reversed against their neighbours are turned,
+ * and a void whose faces point out of it is turned to face into it (a body
+ * with a face turned the wrong way, pk_topology.h's shell senses, is not
+ * valid).
  * *status: KI_repair_shells_ok (24600) when the body checks valid afterwards
  * (or was valid already); KI_repair_shells_partial (24602) when the repair
  * changed the body but Open CASCADE's checker still finds a fault (the

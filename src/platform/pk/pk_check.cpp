@@ -4,8 +4,12 @@
 // The check reads the body's completed shape and never changes it: Open
 // CASCADE's checker runs on each shell (not on the solid: its check of some
 // malformed solids leaks the face classifiers it makes), the sign of each
-// solid's volume is read with BRepGProp, and the geometry and the faces on
-// cones and spheres are looked at by the layer itself. Every fault is given
+// solid's volume is read with BRepGProp, the senses of the shells' faces are
+// worked out from their shared edges, the volumes they enclose and how the
+// shells nest (shell_senses, which PK_SHELL_ask_oriented_faces reads too),
+// the geometry and the faces on cones and spheres are looked at by the layer
+// itself, and Open CASCADE's argument analyzer tests the body's sub-shapes
+// against each other and its edges for length. Every fault is given
 // on an entity of the graph: a fault on a sub-shape completion added (a
 // seam, a degenerate edge, its vertex) goes to its face.
 //
@@ -13,12 +17,19 @@
 // the body's older versions and must not change) and imports it into the
 // same body only when the copy passes the check; the tags go through the
 // copy's and the healing's merged history.
+#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BOPAlgo_CheckResult.hxx>
+#include <BOPAlgo_ListOfCheckResult.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
 #include <BRepCheck_Result.hxx>
+#include <BRepCheck_Shell.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRep_Builder.hxx>
 #include <BRepClass_FaceClassifier.hxx>
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
@@ -29,6 +40,7 @@
 #include <Geom_ConicalSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
 #include <TopExp.hxx>
@@ -37,11 +49,16 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <TopoDS_Solid.hxx>
 #include <gp_Pnt2d.hxx>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
+#include <queue>
 #include <set>
 #include <tuple>
 #include <unordered_set>
@@ -65,6 +82,39 @@ namespace {
 
 // The relative accuracy of the volumes whose sign the check reads.
 constexpr double kVolumeSignAccuracy = 0.5;
+
+// The share of a call's time budget (or, without one, the seconds) the
+// tests of a body's sub-shapes against each other may take.
+constexpr double kInterferenceShare = 0.1;
+constexpr double kInterferenceSeconds = 30.0;
+
+// The progress indicator of those tests: a user break once the call must
+// stop, or once the tests' own bound has passed (bound_hit).
+class BoundedProgress : public Message_ProgressIndicator {
+public:
+    BoundedProgress() {
+        stop_requested();
+        const double budget = pk_layer_time_budget();
+        const double seconds = budget > 0.0 ? kInterferenceShare * budget : kInterferenceSeconds;
+        end_ = std::chrono::steady_clock::now() +
+               std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
+    bool bound_hit() const { return hit_; }
+    // Whether the tests must stop.
+    bool expired() {
+        if (stop_requested() != KI_no_errors) return true;
+        if (std::chrono::steady_clock::now() > end_) hit_ = true;
+        return hit_;
+    }
+
+protected:
+    Standard_Boolean UserBreak() override { return expired(); }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+private:
+    std::chrono::steady_clock::time_point end_;
+    bool hit_ = false;
+};
 
 // A fault as found: a token, the entities involved and a position near it
 // (millimetres).
@@ -119,6 +169,153 @@ gp_Pnt position_of(const TopoDS_Shape& shape) {
     TopExp_Explorer vertex(shape, TopAbs_VERTEX);
     return vertex.More() ? BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())) : gp_Pnt();
 }
+
+// The enclosed volume of faces, each turned as turn says (-1 reversed), to
+// the coarse accuracy whose sign alone is read.
+double signed_volume(const std::vector<TopoDS_Shape>& faces, const std::vector<int>& turn,
+                     const std::vector<std::size_t>& members) {
+    BRep_Builder builder;
+    TopoDS_Compound compound;
+    builder.MakeCompound(compound);
+    for (std::size_t i : members) builder.Add(compound, turn[i] < 0 ? faces[i].Reversed() : faces[i]);
+    GProp_GProps properties;
+    BRepGProp::VolumePropertiesGK(compound, properties, kVolumeSignAccuracy);
+    return properties.Mass();
+}
+
+// The sense of each face relative to the first face of its connected set
+// (1 alike, -1 the other way), found across the edges two faces share: two
+// faces turned alike use their common edge in opposite directions. Seams
+// and degenerate edges join nothing. The sets, each as its faces' indices.
+std::vector<std::vector<std::size_t>> relative_senses(const std::vector<TopoDS_Shape>& faces, std::vector<int>* turn) {
+    TopTools_IndexedMapOfShape edges;
+    std::vector<std::vector<std::pair<std::size_t, TopAbs_Orientation>>> uses;
+    for (std::size_t i = 0; i < faces.size(); ++i) {
+        TopTools_IndexedMapOfShape own;
+        std::vector<int> count;
+        std::vector<TopAbs_Orientation> sense;
+        for (TopExp_Explorer e(faces[i], TopAbs_EDGE); e.More(); e.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+            if (BRep_Tool::Degenerated(edge)) continue;
+            const TopAbs_Orientation o = edge.Orientation();
+            if (o != TopAbs_FORWARD && o != TopAbs_REVERSED) continue;
+            const int k = own.Add(edge);
+            if (k > static_cast<int>(count.size())) {
+                count.push_back(0);
+                sense.push_back(o);
+            }
+            ++count[k - 1];
+        }
+        for (int k = 1; k <= own.Extent(); ++k) {
+            if (count[k - 1] != 1) continue;  // a seam
+            const int at = edges.Add(own(k));
+            if (at > static_cast<int>(uses.size())) uses.resize(at);
+            uses[at - 1].emplace_back(i, sense[k - 1]);
+        }
+    }
+    std::vector<std::vector<std::pair<std::size_t, int>>> next(faces.size());
+    for (const auto& use : uses) {
+        if (use.size() != 2 || use[0].first == use[1].first) continue;
+        const int relation = use[0].second != use[1].second ? 1 : -1;
+        next[use[0].first].emplace_back(use[1].first, relation);
+        next[use[1].first].emplace_back(use[0].first, relation);
+    }
+    turn->assign(faces.size(), 0);
+    std::vector<std::vector<std::size_t>> sets;
+    for (std::size_t seed = 0; seed < faces.size(); ++seed) {
+        if ((*turn)[seed] != 0) continue;
+        sets.emplace_back();
+        std::queue<std::size_t> open;
+        (*turn)[seed] = 1;
+        open.push(seed);
+        while (!open.empty()) {
+            const std::size_t f = open.front();
+            open.pop();
+            sets.back().push_back(f);
+            for (const auto& [g, relation] : next[f]) {
+                if ((*turn)[g] != 0) continue;
+                (*turn)[g] = (*turn)[f] * relation;
+                open.push(g);
+            }
+        }
+    }
+    return sets;
+}
+
+// Whether a point lies in the region a closed shell encloses, whatever the
+// senses of its faces.
+bool encloses(const TopoDS_Shape& shell, const gp_Pnt& point) {
+    BRep_Builder builder;
+    TopoDS_Solid solid;
+    builder.MakeSolid(solid);
+    builder.Add(solid, shell);
+    GProp_GProps properties;
+    BRepGProp::VolumePropertiesGK(solid, properties, kVolumeSignAccuracy);
+    if (properties.Mass() < 0.0) {
+        builder.MakeSolid(solid);
+        builder.Add(solid, shell.Reversed());
+    }
+    BRepClass3d_SolidClassifier classifier(solid, point, Precision::Confusion());
+    return classifier.State() == TopAbs_IN;
+}
+
+}  // namespace
+
+std::vector<ShellSenses> shell_senses(const TopoDS_Shape& shape, bool lone_shell) {
+    std::vector<ShellSenses> shells;
+    for (TopExp_Explorer s(shape, TopAbs_SHELL); s.More(); s.Next()) {
+        ShellSenses senses;
+        senses.shell = s.Current();
+        for (TopoDS_Iterator f(s.Current()); f.More(); f.Next())
+            if (f.Value().ShapeType() == TopAbs_FACE) senses.faces.push_back(f.Value());
+        senses.right.assign(senses.faces.size(), true);
+        shells.push_back(std::move(senses));
+    }
+    if (!TopExp_Explorer(shape, TopAbs_SOLID).More()) return shells;
+    for (std::size_t s = 0; s < shells.size(); ++s) {
+        ShellSenses& senses = shells[s];
+        BRepCheck_Shell check(TopoDS::Shell(senses.shell));
+        if (check.Closed(true) != BRepCheck_NoError) continue;
+        if (!lone_shell && shells.size() == 1 && check.Orientation(true) == BRepCheck_NoError) continue;
+        // A shell inside an odd number of the others bounds a void.
+        int depth = 0;
+        TopExp_Explorer vertex(senses.shell, TopAbs_VERTEX);
+        if (shells.size() > 1 && vertex.More()) {
+            const gp_Pnt point = BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current()));
+            for (std::size_t t = 0; t < shells.size(); ++t)
+                if (t != s && encloses(shells[t].shell, point)) ++depth;
+        }
+        const double expected = depth % 2 == 0 ? 1.0 : -1.0;
+        std::vector<int> turn;
+        for (const std::vector<std::size_t>& set : relative_senses(senses.faces, &turn)) {
+            const int flip = signed_volume(senses.faces, turn, set) * expected < 0.0 ? -1 : 1;
+            for (std::size_t i : set) senses.right[i] = turn[i] * flip > 0;
+        }
+    }
+    return shells;
+}
+
+std::vector<int> shell_face_orients(int shell_tag, const std::vector<int>& faces) {
+    std::vector<int> orients(faces.size(), 1);
+    const TopologyData* shell = nullptr;
+    if (find_topology(shell_tag, &shell, KI_class_shell) != KI_no_errors) return orients;
+    std::shared_ptr<const CompletedBody> completed;
+    if (complete_body(shell->body, &completed) != KI_no_errors) return orients;
+    const TopoDS_Shape* shell_shape = completed->find(shell_tag);
+    if (!shell_shape) return orients;
+    for (const ShellSenses& senses : shell_senses(completed->shape, true)) {
+        if (!senses.shell.IsSame(*shell_shape)) continue;
+        for (std::size_t i = 0; i < faces.size(); ++i) {
+            const TopoDS_Shape* face = completed->find(faces[i]);
+            if (!face) continue;
+            for (std::size_t k = 0; k < senses.faces.size(); ++k)
+                if (senses.faces[k].IsSame(*face)) orients[i] = senses.right[k] ? 1 : 0;
+        }
+    }
+    return orients;
+}
+
+namespace {
 
 // Which fault an Open CASCADE check status is (0: none).
 int token_of(BRepCheck_Status status) {
@@ -188,6 +385,8 @@ public:
                 BRepGProp::VolumePropertiesGK(s.Current(), properties, kVolumeSignAccuracy);
                 if (properties.Mass() < 0.0) faults_->add(KI_fault_inside_out, body_, 0, position_of(s.Current()));
             }
+            if (stop_requested()) return;
+            shell_sense_faults();
         } else if (!completed_.checked_valid) {
             // A shape the checker already found valid as it was made (and
             // unchanged since: any change makes a new completed shape)
@@ -198,6 +397,12 @@ public:
         given_vertices();
         if (stop_requested()) return;
         singular_points();
+        if (stop_requested()) return;
+        if (!TopExp_Explorer(shape, TopAbs_FACE).More()) return;
+        Handle(BoundedProgress) bound = new BoundedProgress();
+        surfaces_that_cut_themselves(bound.get());
+        if (stop_requested()) return;
+        interferences(bound);
     }
 
 private:
@@ -354,11 +559,168 @@ private:
         }
     }
 
+    // Faces turned against the others of their shell (13826 on each), and
+    // shells turned the wrong way for their place while another is not
+    // (13828): a solid turned wholly inside out is the one fault 13801.
+    void shell_sense_faults() {
+        const std::vector<ShellSenses> shells = shell_senses(completed_.shape, false);
+        std::size_t turned = 0;
+        auto wholly_turned = [](const ShellSenses& senses) {
+            return !senses.faces.empty() && std::none_of(senses.right.begin(), senses.right.end(), [](bool r) { return r; });
+        };
+        for (const ShellSenses& senses : shells) turned += wholly_turned(senses) ? 1 : 0;
+        for (const ShellSenses& senses : shells) {
+            if (wholly_turned(senses)) {
+                if (turned < shells.size()) faults_->add(KI_fault_bad_shells, owner(senses.shell), 0, position_of(senses.shell));
+                continue;
+            }
+            for (std::size_t i = 0; i < senses.faces.size(); ++i)
+                if (!senses.right[i]) faults_->add(KI_fault_bad_loops, owner(senses.faces[i]), 0, position_of(senses.faces[i]));
+        }
+    }
+
+    // The faces (with their tags) that hold a vertex, an edge or a face.
+    std::vector<TopoDS_Shape> faces_holding(const TopoDS_Shape& shape) {
+        if (shape.ShapeType() == TopAbs_FACE) return {shape};
+        std::vector<TopoDS_Shape> faces;
+        if (shape.ShapeType() != TopAbs_EDGE && shape.ShapeType() != TopAbs_VERTEX) return faces;
+        const TopTools_IndexedDataMapOfShapeListOfShape& map = faces_of(shape.ShapeType());
+        if (!map.Contains(shape)) return faces;
+        for (TopTools_ListOfShape::Iterator f(map.FindFromKey(shape)); f.More(); f.Next()) faces.push_back(f.Value());
+        return faces;
+    }
+
+    // The index of the shell holding a face (0 when none).
+    int shell_of(const TopoDS_Shape& face) {
+        if (face_shells_.IsEmpty()) TopExp::MapShapesAndAncestors(completed_.shape, TopAbs_FACE, TopAbs_SHELL, face_shells_);
+        if (!face_shells_.Contains(face) || face_shells_.FindFromKey(face).IsEmpty()) return 0;
+        return all_shells().FindIndex(face_shells_.FindFromKey(face).First());
+    }
+    const TopTools_IndexedMapOfShape& all_shells() {
+        if (shells_.IsEmpty()) TopExp::MapShapes(completed_.shape, TopAbs_SHELL, shells_);
+        return shells_;
+    }
+
+    // The tag a fault of a face's surface goes to: the surface's own tag
+    // when it has one, else the face's.
+    int surface_owner(const TopoDS_Shape& face) {
+        const int face_tag = owner(face);
+        const TopologyData* data = nullptr;
+        if (find_topology(face_tag, &data) == KI_no_errors && has_geometry(*data) && data->geometry->tag != 0)
+            return data->geometry->tag;
+        return face_tag;
+    }
+
+    // Faces whose surface cuts itself within the face's (u, v) box (13805),
+    // within the bound of the tests of faces (13829 when it is hit).
+    void surfaces_that_cut_themselves(BoundedProgress* bound) {
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(completed_.shape, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            if (bound->expired()) {
+                if (bound->bound_hit()) faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+                return;
+            }
+            const TopoDS_Face& face = TopoDS::Face(faces(i));
+            const Handle(Geom_Surface) surface = BRep_Tool::Surface(face);
+            if (surface.IsNull()) continue;
+            double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+            BRepTools::UVBounds(face, u0, u1, v0, v1);
+            gp_Pnt where;
+            if (surface_cuts_itself(surface, u0, u1, v0, v1, &where))
+                faults_->add(KI_fault_geom_self_int, surface_owner(face), 0, where);
+        }
+    }
+
+    // Two sub-shapes of the body that interfere: one face with itself (its
+    // surface cuts itself inside it, 13805); shapes of one face (its
+    // boundary crosses itself, 13804); else the faces holding them cross
+    // (13816 on the two faces, and 13834 when they lie in two shells).
+    void interference(const TopoDS_Shape& a, const TopoDS_Shape& b) {
+        if (a.IsSame(b)) {
+            if (a.ShapeType() == TopAbs_FACE) faults_->add(KI_fault_geom_self_int, surface_owner(a), 0, position_of(a));
+            return;
+        }
+        const std::vector<TopoDS_Shape> faces_a = faces_holding(a), faces_b = faces_holding(b);
+        for (const TopoDS_Shape& fa : faces_a)
+            for (const TopoDS_Shape& fb : faces_b)
+                if (fa.IsSame(fb)) {
+                    faults_->add(KI_fault_face_self_int, owner(fa), 0, position_of(a));
+                    return;
+                }
+        if (faces_a.empty() || faces_b.empty()) return;
+        const TopoDS_Shape& fa = faces_a.front();
+        const TopoDS_Shape& fb = faces_b.front();
+        gp_Pnt where = position_of(a);
+        BRepExtrema_DistShapeShape distance(a, b);
+        if (distance.IsDone() && distance.NbSolution() > 0) where = distance.PointOnShape1(1);
+        faults_->add(KI_fault_face_face, owner(fa), owner(fb), where);
+        const int shell_a = shell_of(fa), shell_b = shell_of(fb);
+        if (shell_a != 0 && shell_b != 0 && shell_a != shell_b) {
+            const TopoDS_Shape& first = all_shells()(std::min(shell_a, shell_b));
+            const TopoDS_Shape& second = all_shells()(std::max(shell_a, shell_b));
+            faults_->add(KI_fault_shells_cross, owner(second), owner(first), where);
+        }
+    }
+
+    // Open CASCADE's tests of the shapes of the body against each other
+    // (its sub-shapes' interferences, each face with itself among them) and
+    // of edges too short for their vertices' tolerances, within a bound of
+    // their own (a share of the call's budget). Tests that cannot be made,
+    // or are stopped by the bound, are the fault 13829 on the body, never a
+    // body found sound.
+    void interferences(const Handle(BoundedProgress)& progress) {
+        if (progress->bound_hit()) return;
+        try {
+            BOPAlgo_ArgumentAnalyzer analyzer;
+            analyzer.SetShape1(completed_.shape);
+            analyzer.ArgumentTypeMode() = false;
+            analyzer.SelfInterMode() = true;
+            analyzer.SmallEdgeMode() = true;
+            analyzer.RebuildFaceMode() = false;
+            analyzer.TangentMode() = false;
+            analyzer.MergeVertexMode() = false;
+            analyzer.MergeEdgeMode() = false;
+            analyzer.ContinuityMode() = false;
+            analyzer.CurveOnSurfaceMode() = false;
+            analyzer.StopOnFirstFaulty() = false;
+            analyzer.Perform(progress->Start());
+            if (stop_requested()) return;
+            if (progress->bound_hit() || analyzer.HasErrors()) {
+                faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+                return;
+            }
+            for (BOPAlgo_ListOfCheckResult::Iterator r(analyzer.GetCheckResult()); r.More(); r.Next()) {
+                const BOPAlgo_CheckResult& result = r.Value();
+                const TopTools_ListOfShape& shapes = result.GetFaultyShapes1();
+                switch (result.GetCheckStatus()) {
+                case BOPAlgo_SelfIntersect:
+                    if (shapes.Extent() >= 2) interference(shapes.First(), shapes.Last());
+                    break;
+                case BOPAlgo_TooSmallEdge:
+                    for (TopTools_ListOfShape::Iterator e(shapes); e.More(); e.Next())
+                        if (e.Value().ShapeType() == TopAbs_EDGE)
+                            faults_->add(KI_fault_vertices_touch, owner(e.Value()), 0, position_of(e.Value()));
+                    break;
+                case BOPAlgo_CheckUnknown:
+                case BOPAlgo_OperationAborted:
+                    faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+                    break;
+                default:
+                    break;
+                }
+            }
+        } catch (const Standard_Failure&) {
+            faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+        }
+    }
+
     int body_;
     const CompletedBody& completed_;
     const std::unordered_set<int>& given_;
     Faults* faults_;
-    TopTools_IndexedDataMapOfShapeListOfShape edge_faces_, vertex_faces_;
+    TopTools_IndexedDataMapOfShapeListOfShape edge_faces_, vertex_faces_, face_shells_;
+    TopTools_IndexedMapOfShape shells_;
 };
 
 // Checks a body: its faults in *faults. 0 or a code (the body unchanged).
@@ -420,7 +782,18 @@ int make_fault_lists(const std::vector<Fault>& found, int* tokens_list, int* ent
     positions.type = KI_class_tag_list;
     for (const Fault& fault : found) {
         tokens.values.push_back(fault.token);
-        entities.values.push_back(fault.entity);
+        if (fault.token == KI_fault_face_face && fault.second != 0) {
+            // Its entity is a list of the two faces.
+            ListData pair;
+            pair.type = KI_class_tag_list;
+            pair.values = {fault.entity, fault.second};
+            int list = 0;
+            if (int code = session().add(std::move(pair), &list)) return undo(code);
+            made.push_back(list);
+            entities.values.push_back(list);
+        } else {
+            entities.values.push_back(fault.entity);
+        }
         const double where[3] = {fault.where.X() / kMillimetresPerMetre, fault.where.Y() / kMillimetresPerMetre,
                                  fault.where.Z() / kMillimetresPerMetre};
         int list = 0;

@@ -950,21 +950,45 @@ void CREATT(const int* entity, const int* definition, const int* int_count, cons
  * was given), 13822 (the face). (Completion widens a vertex's tolerance to
  * reach its edges, which Open CASCADE's checker then accepts; geometry an
  * Open CASCADE operation made keeps the tolerances it was made with.)
- * Then each solid's volume (13801, the body, when negative), every B-spline
+ * Then each solid's volume (13801, the body, when negative); the senses of
+ * its shells' faces (pk_topology.h's shell senses): 13826 on each face turned
+ * against the other faces of its shell, 13828 on each shell turned wholly
+ * the wrong way for its place (a void whose faces point out of it) while
+ * another shell is not (a solid turned wholly inside out is the one fault
+ * 13801); every B-spline
  * curve and surface of the body (13808 when not G1 at an inner knot, and a
  * degenerate curve), and every face on a cone or sphere whose apex or pole
  * lies in the face with no vertex there (13825). Faults on parts of the
  * shape that are not entities (seams, degenerate edges, the vertices
  * completion made) are given on their face. The same fault of the same
  * entity is given once.
- * Not detected: 13805 (surfaces that cut themselves), 13816 and 13829 (faces
- * that cross each other), nor a solid's shells that cross or nest wrongly.
- * The check is approximate: Open CASCADE's own tolerances decide. */
+ * Last, Open CASCADE's tests of the body's faces, edges and vertices against
+ * each other (BOPAlgo_ArgumentAnalyzer's self-interference test, which also
+ * intersects each face that is not on a plane, cylinder, cone, sphere or
+ * ring torus with itself, and its small-edge test):
+ *   13805  a face whose surface cuts itself inside the face (the surface,
+ *          or the face when its surface has no tag);
+ *   13804  edges or vertices of one face that cross or touch away from the
+ *          vertices they share (the face);
+ *   13816  two faces that cross or touch away from the edges and vertices
+ *          they share (a tag list of the two faces, which the caller deletes
+ *          with the entity list; PK_BODY_check gives the faces as entity_1
+ *          and entity_2), at a point where they meet;
+ *   13834  with it, when the two faces lie in two shells: the shells cross
+ *          (the second shell; PK_BODY_check's entity_2 the first);
+ *   13821  an edge shorter than its vertices' tolerances (the edge);
+ *   13829  these tests could not be made: Open CASCADE failed, or they ran
+ *          past their bound, a tenth of the call's time budget (30 s
+ *          without one); the body.
+ * A check stopped by the call's time budget ends with KI_over_time_budget;
+ * neither is a body found sound. The check is approximate: Open CASCADE's
+ * own tolerances decide. */
 
 /* Checks a body. n_options (0 or more) options may be given in options
  * (null when 0); they are not read: every check runs. *n_faults receives
  * the number of faults. With faults, three new lists (the caller deletes
- * them; a position list with the real lists it holds): *faults an integer
+ * them; a position list with the real lists it holds, an entity list with
+ * the face lists of its 13816 faults): *faults an integer
  * list of the fault tokens, *entities a tag list of the faulty entity of
  * each (a body, shell, face, edge, curve or surface), *positions a tag list
  * of one real list per fault holding a position near it (x, y, z in

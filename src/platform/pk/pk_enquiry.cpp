@@ -540,7 +540,10 @@ extern "C" PK_ERROR_code_t PK_SHELL_ask_oriented_faces(PK_SHELL_t shell, int* n_
             }
         }
         if (face_block) std::copy(members.begin(), members.end(), face_block);
-        if (orient_block) std::fill(orient_block, orient_block + members.size(), PK_LOGICAL_t{1});
+        if (orient_block) {
+            const std::vector<int> right = pk_layer::shell_face_orients(shell, members);
+            std::copy(right.begin(), right.end(), orient_block);
+        }
         *n_faces = static_cast<int>(members.size());
         if (faces) *faces = face_block;
         if (orients) *orients = orient_block;

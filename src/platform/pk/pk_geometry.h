@@ -105,6 +105,17 @@ inline int find_space_curve(int tag, const CurveData** curve) {
 bool curve_passes(const CurveData& curve);
 bool surface_passes(const SurfaceData& surface);
 
+// Whether a surface cuts itself within the (u, v) box [u0, u1] x [v0, v1],
+// and where (*where, millimetres). Planes, cylinders, cones, spheres and
+// ring tori never do; a torus whose major radius is not above its minor one
+// always does (at its centre); nor does a flat surface. Other surfaces: the
+// box in 8 x 8 cells, and Open CASCADE's surface intersection of each two
+// cells that are not neighbours (across a closed surface's seam too) and
+// whose boxes (grown by twice how far the cells bulge between their sample
+// points) meet; a line of intersection longer than a micron is a cut.
+bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
+                         gp_Pnt* where);
+
 }  // namespace pk_layer
 
 #endif

@@ -111,6 +111,14 @@ bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell
         BRepGProp::VolumeProperties(solids.Current(), props);
         if (!(props.Mass() > 0.0)) return false;
     }
+    // A solid's shells each turned the right way for its place: a void's
+    // faces into the void. (A lone shell's faces agree, as found above, and
+    // the volume's sign tells its sense.)
+    TopTools_IndexedMapOfShape shells;
+    TopExp::MapShapes(shape, TopAbs_SHELL, shells);
+    if (in_solids.IsEmpty() || shells.Extent() < 2) return true;
+    for (const ShellSenses& senses : shell_senses(shape, false))
+        if (std::find(senses.right.begin(), senses.right.end(), false) != senses.right.end()) return false;
     return true;
 }
 
@@ -451,6 +459,12 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
             }
         }
         result = context->Apply(copy.shape);
+        // The fix turns a void whose faces point out of it to face into the
+        // void through the context alone, reporting no change. (A lone
+        // shell's turn is taken only when the fix reports it.)
+        TopTools_IndexedMapOfShape shells;
+        TopExp::MapShapes(copy.shape, TopAbs_SHELL, shells);
+        if (shells.Extent() > 1 && !result.IsNull() && !result.IsSame(copy.shape)) changed = true;
     } else {
         for (TopExp_Explorer shells(copy.shape, TopAbs_SHELL); shells.More(); shells.Next()) {
             ShapeFix_Shell fixer;

@@ -1,10 +1,18 @@
 // Surface fixes: PK_SURF_find_self_int, PK_SURF_fix_self_int,
 // PK_SURF_self_ints_f, PK_SURF_find_degens, PK_SURF_fix_degens,
-// PK_SURF_degens_f. The least behaviour is described in pk.h: no
-// self-intersections; degeneracies are repeated control lines of a
+// PK_SURF_degens_f. The behaviour is described in pk.h: self-intersections
+// are found (surface_cuts_itself) but not repaired; degeneracies are repeated control lines of a
 // B-spline surface, and their fix moves the repeats apart within the
 // tolerance.
+#include <Bnd_Box.hxx>
+#include <GeomAPI_IntSS.hxx>
+#include <GeomAdaptor_Surface.hxx>
+#include <GeomLib_IsPlanarSurface.hxx>
 #include <Geom_BSplineSurface.hxx>
+#include <Geom_Curve.hxx>
+#include <Geom_RectangularTrimmedSurface.hxx>
+#include <Precision.hxx>
+#include <gp_Torus.hxx>
 
 #include <gp_Vec.hxx>
 
@@ -17,6 +25,7 @@
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_internal.h"
+#include "platform/pk/pk_occt.h"
 #include "platform/pk/pk_session.h"
 
 namespace pk_layer {
@@ -88,7 +97,95 @@ int bspline_of(int tag, const SurfaceData** data, Handle(Geom_BSplineSurface)* b
     return KI_no_errors;
 }
 
+// The length of a curve between two parameters, by 16 chords.
+double chord_length(const Handle(Geom_Curve)& curve, double t0, double t1) {
+    double length = 0.0;
+    gp_Pnt last = curve->Value(t0);
+    for (int k = 1; k <= 16; ++k) {
+        const gp_Pnt next = curve->Value(t0 + (t1 - t0) * k / 16.0);
+        length += last.Distance(next);
+        last = next;
+    }
+    return length;
+}
+
 }  // namespace
+
+bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
+                         gp_Pnt* where) {
+    if (surface.IsNull() || !(u1 > u0) || !(v1 > v0)) return false;
+    const GeomAdaptor_Surface adaptor(surface);
+    switch (adaptor.GetType()) {
+    case GeomAbs_Plane:
+    case GeomAbs_Cylinder:
+    case GeomAbs_Cone:
+    case GeomAbs_Sphere:
+        return false;
+    case GeomAbs_Torus: {
+        const gp_Torus torus = adaptor.Torus();
+        if (torus.MajorRadius() > torus.MinorRadius()) return false;
+        *where = torus.Location();
+        return true;
+    }
+    default:
+        break;
+    }
+    // A flat surface cannot cut itself along a line.
+    if (GeomLib_IsPlanarSurface(surface, 1e-7).IsPlanar()) return false;
+    constexpr int n = 8;
+    const double du = (u1 - u0) / n, dv = (v1 - v0) / n;
+    // Neighbours across a seam where the box spans a closed direction.
+    const bool round_u = surface->IsUPeriodic() && u1 - u0 >= surface->UPeriod() - 1e-9;
+    const bool round_v = surface->IsVPeriodic() && v1 - v0 >= surface->VPeriod() - 1e-9;
+    std::vector<Bnd_Box> boxes(n * n);
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j) {
+            Bnd_Box& box = boxes[i * n + j];
+            gp_Pnt samples[5][5];
+            for (int a = 0; a <= 4; ++a)
+                for (int b = 0; b <= 4; ++b) {
+                    samples[a][b] = surface->Value(u0 + du * (i + a / 4.0), v0 + dv * (j + b / 4.0));
+                    box.Add(samples[a][b]);
+                }
+            // The samples miss the bulges between them: the box grows by
+            // twice the farthest a sample lies from the midpoint of its two
+            // neighbours.
+            double bulge = 0.0;
+            for (int a = 1; a < 4; ++a)
+                for (int b = 0; b <= 4; ++b) {
+                    const gp_XYZ mid_u = 0.5 * (samples[a - 1][b].XYZ() + samples[a + 1][b].XYZ());
+                    const gp_XYZ mid_v = 0.5 * (samples[b][a - 1].XYZ() + samples[b][a + 1].XYZ());
+                    bulge = std::max({bulge, (samples[a][b].XYZ() - mid_u).Modulus(), (samples[b][a].XYZ() - mid_v).Modulus()});
+                }
+            box.Enlarge(2.0 * bulge + 1e-4);
+        }
+    auto apart = [n](int a, int b, bool round) {
+        const int d = std::abs(a - b);
+        return d > 1 && !(round && d == n - 1);
+    };
+    for (int p = 0; p < n * n; ++p) {
+        for (int q = p + 1; q < n * n; ++q) {
+            const int ip = p / n, jp = p % n, iq = q / n, jq = q % n;
+            if (!apart(ip, iq, round_u) && !apart(jp, jq, round_v)) continue;
+            if (boxes[p].IsOut(boxes[q])) continue;
+            Handle(Geom_RectangularTrimmedSurface) first = new Geom_RectangularTrimmedSurface(
+                surface, u0 + du * ip, u0 + du * (ip + 1), v0 + dv * jp, v0 + dv * (jp + 1));
+            Handle(Geom_RectangularTrimmedSurface) second = new Geom_RectangularTrimmedSurface(
+                surface, u0 + du * iq, u0 + du * (iq + 1), v0 + dv * jq, v0 + dv * (jq + 1));
+            GeomAPI_IntSS intersection(first, second, 1e-6);
+            if (!intersection.IsDone()) continue;
+            for (int k = 1; k <= intersection.NbLines(); ++k) {
+                const Handle(Geom_Curve) line = intersection.Line(k);
+                const double t0 = line->FirstParameter(), t1 = line->LastParameter();
+                if (Precision::IsInfinite(t0) || Precision::IsInfinite(t1)) continue;
+                if (chord_length(line, t0, t1) <= 1e-3) continue;
+                *where = line->Value(0.5 * (t0 + t1));
+                return true;
+            }
+        }
+    }
+    return false;
+}
 
 }  // namespace pk_layer
 
@@ -100,8 +197,22 @@ extern "C" PK_ERROR_code_t PK_SURF_find_self_int(PK_SURF_t surf, const PK_SURF_f
         if (!options || !results) return KI_null_argument;
         const pk_layer::SurfaceData* data = nullptr;
         if (int code = pk_layer::find_surface(surf, &data)) return code;
-        results->n_self_ints = 0;
-        results->self_ints = nullptr;
+        double u0 = 0.0, u1 = 0.0, v0 = 0.0, v1 = 0.0;
+        if (!data->surface.IsNull()) data->surface->Bounds(u0, u1, v0, v1);
+        gp_Pnt where;
+        const bool bounded = !Precision::IsInfinite(u0) && !Precision::IsInfinite(u1) &&
+                             !Precision::IsInfinite(v0) && !Precision::IsInfinite(v1);
+        const bool cuts = bounded && pk_layer::surface_cuts_itself(data->surface, u0, u1, v0, v1, &where);
+        if (int code = pk_layer::stop_requested()) return code;
+        PK_SURF_self_int_t* found = nullptr;
+        if (cuts) {
+            found = static_cast<PK_SURF_self_int_t*>(pk_layer::allocate_block(sizeof(PK_SURF_self_int_t)));
+            found->position[0] = where.X() / pk_layer::kMillimetresPerMetre;
+            found->position[1] = where.Y() / pk_layer::kMillimetresPerMetre;
+            found->position[2] = where.Z() / pk_layer::kMillimetresPerMetre;
+        }
+        results->n_self_ints = cuts ? 1 : 0;
+        results->self_ints = found;
         return KI_no_errors;
     });
 }
@@ -113,6 +224,8 @@ extern "C" PK_ERROR_code_t PK_SURF_fix_self_int(PK_SURF_t surf, const PK_SURF_se
         if (!found || !options || !results) return KI_null_argument;
         const pk_layer::SurfaceData* data = nullptr;
         if (int code = pk_layer::find_surface(surf, &data)) return code;
+        // The layer has no repair for a surface that cuts itself.
+        if (found->n_self_ints > 0) return KI_fix_failed;
         results->n_surfs = 0;
         results->surfs = nullptr;
         results->status = 0;

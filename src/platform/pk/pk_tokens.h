@@ -240,23 +240,31 @@ enum {
     KI_fault_inside_out = 13801,        /* a solid of negative volume (its faces' normals point into it); the body */
     KI_fault_no_geometry = 13803,       /* a face without a surface, an edge without a curve, a vertex without a point */
     KI_fault_face_self_int = 13804,     /* a loop that crosses itself, or loops of a face that cross; the face */
-    KI_fault_geom_self_int = 13805,     /* never given: surfaces that cut themselves are not looked for */
+    KI_fault_geom_self_int = 13805,     /* a face whose surface cuts itself inside the face; the surface (its tag
+                                           when it has one, else the face) */
     KI_fault_invalid_geometry = 13808,  /* bad geometry: a B-spline not G1 at an inner knot, a degenerate curve, a
                                            curve Open CASCADE finds invalid; the curve or surface (its tag when it
                                            has one, else its edge or face) */
     KI_fault_check_failed = 13812,      /* this layer's meaning: another fault Open CASCADE's checker found (a free
                                            or badly connected edge, a face twice in a shell, a bad tolerance, ...);
                                            the entity where it lies */
-    KI_fault_face_face = 13816,         /* never given: faces that cross each other are not looked for */
+    KI_fault_face_face = 13816,         /* two faces that cross or touch away from the edges and vertices they
+                                           share; the two faces */
     KI_fault_vertex_off_edge = 13818,   /* a vertex that does not lie on its edge's curve; the edge */
+    KI_fault_vertices_touch = 13821,    /* an edge shorter than the tolerances of its vertices; the edge */
     KI_fault_vertex_off_face = 13822,   /* a vertex that does not lie on a face's surface; the face */
     KI_fault_edge_off_face = 13823,     /* an edge that does not lie on a face's surface, or whose (u, v) curve and
                                            curve disagree in parameter; the face */
     KI_fault_no_vertex_at_pole = 13825, /* a cone's apex or a sphere's pole inside a face with no vertex there; the
                                            face */
-    KI_fault_bad_loops = 13826,         /* loops that are open, badly oriented or badly nested; the face (a shell
-                                           whose faces are badly oriented: the shell) */
-    KI_fault_face_check_failed = 13829  /* never given (see 13816) */
+    KI_fault_bad_loops = 13826,         /* loops that are open, badly oriented or badly nested, or a face turned
+                                           against the other faces of its shell; the face (the shell when Open
+                                           CASCADE's checker finds its faces badly oriented) */
+    KI_fault_bad_shells = 13828,        /* a shell of a solid turned the wrong way for its place while another is
+                                           not (a void whose faces point out of it); the shell */
+    KI_fault_face_check_failed = 13829, /* the check of faces against each other could not be made; the body */
+    KI_fault_shells_cross = 13834       /* two shells of a body that cross; the shell met second (the first as
+                                           PK_BODY_check's second entity) */
 };
 
 /* MENDEN: its states. */

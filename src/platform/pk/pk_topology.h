@@ -194,6 +194,29 @@ int complete_body_geometry(int body, std::shared_ptr<const CompletedBody>* compl
 // operations on faces and solids do not take).
 int complete_solid_or_sheet(int body, int* type, std::shared_ptr<const CompletedBody>* completed);
 
+// How the faces of each shell of a shape lie: each face as it lies in its
+// shell (in the shell's order) and whether it is turned the right way, its
+// normal out of the solid's material (an outer shell's faces outward, a
+// void's into the void). Faces reach each other's senses across the edges
+// they share (two faces turned alike use their common edge in opposite
+// directions); each connected set of faces is right when it encloses a
+// positive volume and its shell lies inside an even number of the solid's
+// other shells, or a negative one inside an odd number. A shell that is not
+// closed, and every shell of a shape without solids, has all its faces
+// taken as right. lone_shell false: a solid's only shell whose faces agree
+// is taken as right too (the sign of the solid's volume tells its sense).
+struct ShellSenses {
+    TopoDS_Shape shell;
+    std::vector<TopoDS_Shape> faces;
+    std::vector<bool> right;
+};
+std::vector<ShellSenses> shell_senses(const TopoDS_Shape& shape, bool lone_shell);
+
+// PK_SHELL_ask_oriented_faces' answer for faces of a shell: 1 for each face
+// turned the right way (shell_senses, a lone shell included), 0 for one
+// turned the wrong way; 1 for every face when the body cannot be completed.
+std::vector<int> shell_face_orients(int shell_tag, const std::vector<int>& faces);
+
 // Tags an Open CASCADE result should keep: for each sub-shape of the result
 // (regardless of orientation), the tag of the entity it was, or was made
 // from, before the operation. A sub-shape split into several keeps the tag

@@ -717,6 +717,45 @@ TEST_F(PkTest, NoSurfaceHasSelfIntersections) {
     }
 }
 
+// A cubic Bezier sheet along the nodal cubic x = t^2 - 1, z = t^3 - t
+// (t from -1.5 to 1.5, in centimetres), drawn 2 cm along y: the curve
+// crosses itself at t = -1 and 1, so the sheet cuts itself along x = z = 0.
+// The find gives that line; the layer cannot repair it.
+TEST_F(PkTest, ASheetThatCutsItselfHasASelfIntersectionTheFixCannotRepair) {
+    SurfaceData d;
+    d.order_u = 4;
+    d.ncols = 4;
+    const double x[4] = {1.25, -1.75, -1.75, 1.25}, z[4] = {-1.875, 3.875, -3.875, 1.875};
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 4; ++c) {
+            d.points.push_back(0.01 * x[c]);
+            d.points.push_back(0.02 * r);
+            d.points.push_back(0.01 * z[c]);
+        }
+    d.u_knots = {0, 0, 0, 0, 1, 1, 1, 1};
+    d.v_knots = {0, 0, 1, 1};
+    int s = 0;
+    ASSERT_EQ(crbsps(d, &s), KI_no_errors);
+    const PK_SURF_find_self_int_o_t options = {1};
+    PK_SURF_self_ints_r_t found = {-1, nullptr};
+    ASSERT_EQ(PK_SURF_find_self_int(s, &options, &found), KI_no_errors);
+    ASSERT_EQ(found.n_self_ints, 1);
+    ASSERT_NE(found.self_ints, nullptr);
+    EXPECT_NEAR(found.self_ints[0].position[0], 0.0, 1e-6);
+    EXPECT_NEAR(found.self_ints[0].position[2], 0.0, 1e-6);
+    EXPECT_GE(found.self_ints[0].position[1], -1e-9);
+    EXPECT_LE(found.self_ints[0].position[1], 0.02 + 1e-9);
+
+    const PK_SURF_fix_self_int_o_t fix_options = self_int_options();
+    PK_SURF_fix_self_int_r_t fixed = {-1, nullptr, -1};
+    const long entities = pk_layer_live_entities();
+    EXPECT_EQ(PK_SURF_fix_self_int(s, &found, &fix_options, &fixed), KI_fix_failed);
+    EXPECT_EQ(pk_layer_live_entities(), entities);
+    EXPECT_EQ(PK_SURF_self_ints_f(&found), KI_no_errors);
+    EXPECT_EQ(found.n_self_ints, 0);
+    EXPECT_EQ(found.self_ints, nullptr);
+}
+
 // Repeated control lines are the degeneracies; the fix moves them apart
 // into a new surface within half the tolerance of the old one at the same
 // parameters, with none left; the old surface stays.
