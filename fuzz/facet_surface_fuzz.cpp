@@ -46,31 +46,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     int type = 0;
     void* surface = make_case_surface(facet_case, &type);
     if (!surface) return 0;
-    // The loops over the surface's range (a unit square where it has none).
     gco_block block = make_test_block(64);
-    double range[4] = {0.0, 0.0, 1.0, 1.0};
-    {
-        gco_block probe = make_test_block(4);
-        const int32_t id = append_test_entity(&probe, type, surface);
-        int32_t pu = 0, pv = 0;
-        surface_param_range(probe.gco_data, id, &pu, &pv, range);
-        probe.gco_data[id].entity = nullptr;   // the surface stays the caller's
-        free_gco_block(&probe);
-    }
-    if (!(range[2] > range[0]) || !(range[3] > range[1]) || !std::isfinite(range[2] - range[0]) ||
-        !std::isfinite(range[3] - range[1])) {
-        range[0] = range[1] = 0.0;
-        range[2] = range[3] = 1.0;
-    }
-    std::vector<std::vector<double>> loops;
-    for (const std::vector<uint16_t>& loop : facet_case.loops) {
-        loops.emplace_back();
-        for (size_t k = 0; k + 1 < loop.size(); k += 2)
-            for (int c = 0; c < 2; ++c) {
-                const double f = (static_cast<double>(loop[k + static_cast<size_t>(c)]) - 2048.0) / 61439.0;
-                loops.back().push_back(range[c] + f * (range[c + 2] - range[c]));
-            }
-    }
+    const std::vector<std::vector<double>> loops = case_face_loops(facet_case, type, surface);
     TestSolid solid;
     const int dirn = (facet_case.flags & 2) ? -1 : 1;
     if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {

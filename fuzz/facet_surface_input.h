@@ -39,11 +39,14 @@
 #include <cstdint>
 #include <vector>
 
+#include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/generator.h"
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
+#include "geometry/surface_param_range.h"
+#include "support/brep_test_solids.h"
 
 struct FacetSurfaceCase {
     uint8_t kind = 1, scale = 12, chord = 0, flags = 0;
@@ -244,6 +247,36 @@ inline void* make_case_surface(const FacetSurfaceCase& s, int* type) {
             return r;
         }
     }
+}
+
+// The case's (u, v) loops over the parameter range of its surface (of GCO
+// type `type`; a unit square where the range is empty or not finite), each
+// loop as u, v pairs. The surface stays the caller's.
+inline std::vector<std::vector<double>> case_face_loops(const FacetSurfaceCase& s, int type, void* surface) {
+    double range[4] = {0.0, 0.0, 1.0, 1.0};
+    {
+        gco_block probe = make_test_block(4);
+        const int32_t id = append_test_entity(&probe, type, surface);
+        int32_t pu = 0, pv = 0;
+        surface_param_range(probe.gco_data, id, &pu, &pv, range);
+        probe.gco_data[id].entity = nullptr;
+        free_gco_block(&probe);
+    }
+    if (!(range[2] > range[0]) || !(range[3] > range[1]) || !std::isfinite(range[2] - range[0]) ||
+        !std::isfinite(range[3] - range[1])) {
+        range[0] = range[1] = 0.0;
+        range[2] = range[3] = 1.0;
+    }
+    std::vector<std::vector<double>> loops;
+    for (const std::vector<uint16_t>& loop : s.loops) {
+        loops.emplace_back();
+        for (size_t k = 0; k + 1 < loop.size(); k += 2)
+            for (int c = 0; c < 2; ++c) {
+                const double f = (static_cast<double>(loop[k + static_cast<size_t>(c)]) - 2048.0) / 61439.0;
+                loops.back().push_back(range[c] + f * (range[c + 2] - range[c]));
+            }
+    }
+    return loops;
 }
 
 #endif
