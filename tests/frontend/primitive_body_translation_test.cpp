@@ -78,6 +78,24 @@ protected:
         return out;
     }
 
+    // Exports the block through the JT export driver into the test's
+    // directory (file name `file`), with tess_output as given; *log is what
+    // the export wrote to its progress file (opened with `progress_name`).
+    void export_block(const char* progress_name, const char* file, int tess, std::string* log) {
+        const std::string dir = config_test::test_directory();
+        config_test::make_dir(dir);
+        ASSERT_TRUE(progress_.open(progress_name));
+        run_options.tess_output = tess;
+        run_options.errors = 1;
+        run_options.screenprint = 0;
+        JtkConfig* config = nullptr;
+        JtkCADExporter* exporter = nullptr;
+        ASSERT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), 0);
+        int32_t status = 0;
+        put_gco_block_dmtk(&block_, (dir + "/" + file).c_str(), config, exporter, &status, 0);
+        exporter->unref();
+        *log = progress_.written();
+    }
     TestProgressFile progress_;
 };
 
@@ -130,19 +148,9 @@ TEST_F(PrimitiveBodyExport, DefaultOutputMakesEachPrimitiveABodyOfItsVolumeAndCo
         EXPECT_EQ(packed, entity_rgb(kPrimitiveBodyColours[k])) << k;
     }
 
-    const std::string dir = config_test::test_directory();
-    config_test::make_dir(dir);
-    ASSERT_TRUE(progress_.open("primitive_body_export_"));
-    run_options.tess_output = 0;   // the default output: exact bodies, direct XT
-    run_options.errors = 1;
-    run_options.screenprint = 0;
-    JtkConfig* config = nullptr;
-    JtkCADExporter* exporter = nullptr;
-    ASSERT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), 0);
-    int32_t status = 0;
-    put_gco_block_dmtk(&block_, (dir + "/primitives.jt").c_str(), config, exporter, &status, 0);
-    exporter->unref();
-    const std::string log = progress_.written();
+    std::string log;
+    // The default output: exact bodies, direct XT.
+    ASSERT_NO_FATAL_FAILURE(export_block("primitive_body_export_", "primitives.jt", 0, &log));
     ASSERT_FALSE(recorded_output_path.empty()) << log;
     jtread::File file;
     ASSERT_EQ(jtread::readFile(recorded_output_path, file), "") << log;
@@ -194,20 +202,9 @@ TEST_F(PrimitiveBodyExport, PipeAlongABentStringIsOneClosedMeshInEitherOutput) {
         pipe->prim.record = record;
         append_test_entity(&block_, GCO_PSOL, pipe, 'n');
 
-        const std::string dir = config_test::test_directory();
-        config_test::make_dir(dir);
-        ASSERT_TRUE(progress_.open(tess ? "bent_pipe_tess_" : "bent_pipe_default_"));
-        run_options.tess_output = tess;
-        run_options.errors = 1;
-        run_options.screenprint = 0;
-        JtkConfig* config = nullptr;
-        JtkCADExporter* exporter = nullptr;
-        ASSERT_EQ(create_jt_exporter(&config, &exporter, "27.0.001"), 0);
-        int32_t status = 0;
-        put_gco_block_dmtk(&block_, (dir + (tess ? "/bent_pipe_tess.jt" : "/bent_pipe.jt")).c_str(), config,
-                           exporter, &status, 0);
-        exporter->unref();
-        const std::string log = progress_.written();
+        std::string log;
+        ASSERT_NO_FATAL_FAILURE(export_block(tess ? "bent_pipe_tess_" : "bent_pipe_default_",
+                                             tess ? "bent_pipe_tess.jt" : "bent_pipe.jt", tess, &log));
         progress_.close();
         EXPECT_EQ(log.find("is not one straight segment"), std::string::npos) << log;
         ASSERT_FALSE(recorded_output_path.empty()) << log;
