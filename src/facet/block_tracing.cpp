@@ -356,8 +356,13 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     // point moves farther than that distance; two close points neither of
     // which may go stay both. A point marked in apart (on a pole side: the
     // pole's copies, one point in space at (u, v) of their own) is never
-    // merged, nor is a point into it: next to it a close point is dropped
-    // within the trace only, as before.
+    // merged, and two of them next to each other are dropped within the
+    // trace only. Another point close to one goes into it (where a grid
+    // diagonal crosses a meridian edge just below the pole, the trace
+    // beyond the crossing collapses onto the pole, and the trace before it
+    // must then reach the pole too, as the neighbouring face does); where
+    // it may not go (an edge point, or one that stands for others), it is
+    // dropped next to the pole copy within the trace only.
     auto owned = [&own](int32_t id) { return static_cast<size_t>(id) < own.size() && own[static_cast<size_t>(id)] != 0; };
     auto held = [&apart](int32_t id) {
         return static_cast<size_t>(id) < apart.size() && apart[static_cast<size_t>(id)] != 0;
@@ -367,13 +372,16 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     std::vector<char> stands(npoints, 0);
     for (size_t k = 0; k < npoints; ++k) same[k] = static_cast<int32_t>(k);
     auto standing = [&same](int32_t id) { return same[static_cast<size_t>(id)]; };
-    // Close points that are only dropped within a trace, never merged.
+    // Close points that are never merged: two edge points, or two pole copies.
+    auto kept_apart = [&](int32_t a, int32_t b) { return (owned(a) && owned(b)) || (held(a) && held(b)); };
+    // Close points that are dropped within a trace when they are not merged.
     auto only_dropped = [&](int32_t a, int32_t b) { return (owned(a) && owned(b)) || held(a) || held(b); };
-    // b into a, or a into b; false when neither may go. a and b stand for themselves.
+    // b into a, or a into b; false when neither may go. a and b stand for
+    // themselves; a pole copy never goes.
     auto merge = [&](int32_t a, int32_t b) {
         for (int k = 0; k < 2; ++k) {
             const int32_t into = k == 0 ? a : b, from = k == 0 ? b : a;
-            if (owned(from) || stands[static_cast<size_t>(from)]) continue;
+            if (owned(from) || held(from) || stands[static_cast<size_t>(from)]) continue;
             same[static_cast<size_t>(from)] = into;
             stands[static_cast<size_t>(into)] = 1;
             return true;
@@ -393,14 +401,15 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
             int32_t first = -1, last = -1;
             for (int32_t k = 0; k < c; ++k) {
                 const int32_t id = standing(list[k]);
-                if (last >= 0 && (id == last || (near(id, last) && (only_dropped(id, last) || merge(last, id))))) {
+                if (last >= 0 && (id == last || (near(id, last) && (kept_apart(id, last) || merge(last, id) ||
+                                                                     only_dropped(id, last))))) {
                     last = standing(last);
                     continue;
                 }
                 if (first < 0) first = id;
                 last = id;
             }
-            if (first >= 0 && last != first && near(last, first) && !only_dropped(first, last)) merge(first, last);
+            if (first >= 0 && last != first && near(last, first) && !kept_apart(first, last)) merge(first, last);
         }
     }
     for (int32_t t = 0; t < ntraces; ++t) {

@@ -59,10 +59,11 @@ int check_traced_area(const facet_surface_block* block, const block_boundary& bo
 // first, becomes that point in every trace (so that the facets on both sides
 // of a side still meet), unless neither may go into the other: a point marked
 // in own (by store index: the edge points) stands for itself, and so does a
-// point that already stands for another; of two such close points marked in
-// own, or of a pair with a point marked in apart (a pole's copies, each at
-// its own (u, v)), one is dropped within the trace only; other pairs stay
-// both. Holes of
+// point that already stands for another, and so does a point marked in
+// apart (a pole's copies, each at its own (u, v)), which the other point of
+// the pair goes into when it may; of two such close points marked in own, or
+// of a pair with a point marked in apart that cannot be merged, one is
+// dropped within the trace only; other pairs stay both. Holes of
 // fewer than 3 points are dropped with a message, and a trace whose outer
 // polygon falls below 3 points is dropped. degenerate_surface is non-zero
 // when the surface has a degenerate side (it chooses the message). 0, or -1

@@ -543,6 +543,39 @@ TEST_F(BlockTracing, APointDroppedAsItsNeighbourIsThatNeighbourInEveryTrace) {
     EXPECT_EQ((std::vector<int32_t>{3, 0, 2, 4}), record_list(s.set.facets[1]));
 }
 
+// Two traces meeting at point 2, a grid diagonal's crossing of a meridian
+// edge just below the pole: the first runs 0 1 2 and the second 0 2 3 4,
+// where 3 and 4 are copies of the pole (marked apart, one point in space at
+// (u, v) of their own). The second collapses onto the pole, and 2 is the
+// pole copy 3 in the first too, so that it reaches the pole as the
+// neighbouring face does. An edge point 2 (own) stands for itself: it is
+// dropped next to the pole within the second trace only, as a pole copy is
+// next to another.
+TEST_F(BlockTracing, APointBesideAPoleCopyIsThatCopyInEveryTrace) {
+    const double pts[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1 - 5e-5, 0}, {1, 1, 0}, {1, 1, 0}};
+    const double n[3] = {0, 0, 1};
+    const int32_t below[4] = {3, 0, 1, 2}, beyond[5] = {4, 0, 2, 3, 4};
+    const std::vector<char> apart = {0, 0, 0, 1, 1};
+    const struct {
+        std::vector<char> own;
+        std::vector<int32_t> below;
+    } cases[] = {
+        {{}, {3, 0, 1, 3}},
+        {{0, 0, 1}, {3, 0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        blocktest::Store s;
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        ASSERT_EQ(0, add_multi_loop_facet(1, below, 4, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, beyond, 5, n, 1, &s.store));
+        gridtest::Grid g({0, 1}, {0, 1});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 1, &s.store, 0.01, &s.set, c.own, apart));
+        ASSERT_EQ(1, s.set.num_facets);
+        EXPECT_EQ(c.below, record_list(s.set.facets[0]));
+        EXPECT_FALSE(logged("OGL facetting - invalid outer domain data for surface\n"));
+    }
+}
+
 // A block smaller than the chord tolerance: points a hundredth of the chord
 // tolerance apart are distinct places there (a vertex and a grid crossing
 // beside it), and only points a hundredth of the block's size apart are one.

@@ -133,7 +133,8 @@ std::vector<TessCase> tess_size_cases() {
     std::vector<TessCase> cases;
     for (TessShape s : {TessShape::kBox, TessShape::kCylinder, TessShape::kFrustum})
         for (double size : {1e-4, 1e-3, 1e-2, 0.05, 0.1, 0.2, 1.0, 10.0, 100.0, 1000.0}) cases.push_back({s, size, 0.0});
-    for (double size : {1e-4, 1e-3, 1e-2, 0.2, 1.0, 10.0, 100.0, 1000.0}) cases.push_back({TessShape::kSphere, size, 0.0});
+    for (double size : {1e-4, 1e-3, 1e-2, 0.05, 0.1, 0.2, 1.0, 10.0, 100.0, 1000.0})
+        cases.push_back({TessShape::kSphere, size, 0.0});
     // Frustums whose small radius lies below the chord tolerance (0.1).
     for (double cap : {0.05, 1e-3}) cases.push_back({TessShape::kFrustum, 2.0, cap});
     return cases;
