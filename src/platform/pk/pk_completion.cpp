@@ -460,11 +460,18 @@ void Completion::add_pcurves(const TopoDS_Face& face) {
             if (!BRep_Tool::Degenerated(TopoDS::Edge(it.Current()))) edges.Append(it.Current());
         BRepLib::BuildPCurveForEdgesOnPlane(edges, face);
     }
+    // One analysis of the surface for all the face's edges: the projector
+    // of the one edge fix keeps the (u, v) of the last edge's ends while its
+    // surface stays the same, so that an edge starting where the previous
+    // one ended starts its search there instead of over the whole surface.
     ShapeAnalysis_Edge analysis;
     ShapeFix_Edge fix;
+    Handle(ShapeAnalysis_Surface) surface_analysis;
     for (TopExp_Explorer it(face, TopAbs_EDGE); it.More(); it.Next()) {
         const TopoDS_Edge& member = TopoDS::Edge(it.Current());
-        if (!analysis.HasPCurve(member, face)) fix.FixAddPCurve(member, face, Standard_False, kShapeTolerance);
+        if (analysis.HasPCurve(member, face)) continue;
+        if (surface_analysis.IsNull()) surface_analysis = new ShapeAnalysis_Surface(surface);
+        fix.FixAddPCurve(member, face, Standard_False, surface_analysis, kShapeTolerance);
     }
     if (surface->IsKind(STANDARD_TYPE(Geom_Plane))) return;
     // Each pcurve was projected alone, so on a closed surface one may lie a
