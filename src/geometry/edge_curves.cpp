@@ -22,6 +22,7 @@
 #include "geometry/psurface_iso_curves.h"
 #include "geometry/psurface_trim.h"
 #include "geometry/string_eval.h"
+#include "geometry/surface_eval.h"
 #include "geometry/surface_ranges.h"
 #include "geometry/surface_tolerances.h"
 
@@ -44,13 +45,41 @@ IsoEdge iso_edge(const gco_pcurve* uv) {
     return e;
 }
 
-// The held value lies on a degenerate side of the range.
-bool on_degenerate_side(const IsoEdge& e, int32_t cu, int32_t cv, const double range[4]) {
+// The held value lies near a degenerate side of the range.
+bool near_degenerate_side(const IsoEdge& e, int32_t cu, int32_t cv, const double range[4]) {
     const double near = surf_tol::edge_pole_closeness;
     const int32_t code = e.direction == 1 ? cu : cv;
     const double lo = e.direction == 1 ? range[0] : range[1], hi = e.direction == 1 ? range[2] : range[3];
     return (std::fabs(e.value - lo) < near && (code == 1 || code == 3)) ||
            (std::fabs(e.value - hi) < near && (code == 2 || code == 3));
+}
+
+// The edge itself collapses: the surface points along the held line over the
+// edge's running range all lie within pole_tol of the first (the tolerance
+// the pole codes were judged with). An edge near a pole side may still be a
+// real curve, such as the rim of a cone cut just below its apex, so nearness
+// in parameter alone does not make it a pole. When the surface cannot be
+// evaluated there the edge is taken as on the pole, as nearness alone did.
+template <class Eval>
+bool edge_collapses(const IsoEdge& e, double pole_tol, Eval eval) {
+    constexpr int kSamples = 9;
+    double uv[2 * kSamples], points[3 * kSamples];
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = e.lo() + (e.hi() - e.lo()) * i / (kSamples - 1);
+        uv[2 * i] = e.direction == 1 ? e.value : t;
+        uv[2 * i + 1] = e.direction == 1 ? t : e.value;
+    }
+    if (eval(kSamples, uv, points) != 0) return true;
+    const double tol2 = pole_tol * pole_tol;
+    for (int i = 1; i < kSamples; ++i) {
+        double d2 = 0.0;
+        for (int k = 0; k < 3; ++k) {
+            const double d = points[3 * i + k] - points[k];
+            d2 += d * d;
+        }
+        if (!(d2 < tol2)) return false;
+    }
+    return true;
 }
 
 // Cuts an iso curve to [lo, hi] and turns it to run backwards when asked.
@@ -126,7 +155,10 @@ int edge_curve_on_psurface(const gco_pcurve* uv, const gco_psurface* surface, gc
     int32_t cu = 0, cv = 0;
     double range[4];
     get_psurface_degenerate_sides_1e6(copy, &cu, &cv, range);
-    if (on_degenerate_side(e, cu, cv, range)) {
+    if (near_degenerate_side(e, cu, cv, range) &&
+        edge_collapses(e, surf_tol::psurface_pole_1e6, [surface](int32_t n, const double* uv, double* out) {
+            return eval_psurface_points(surface, n, uv, out);
+        })) {
         free_psurface(&copy);
         return 1;
     }
@@ -148,7 +180,11 @@ int edge_curve_from_iso_uv(gco_data* slots, int32_t index, const gco_pcurve* uv,
     int32_t cu = 0, cv = 0;
     double range[4] = {0.0, 0.0, 0.0, 0.0};
     get_surface_degenerate_sides(slots, index, surf_tol::edge_surface_pole_tol, &cu, &cv, range);
-    if (on_degenerate_side(e, cu, cv, range)) return 1;
+    if (near_degenerate_side(e, cu, cv, range) &&
+        edge_collapses(e, surf_tol::edge_surface_pole_tol, [slots, index](int32_t n, const double* uv, double* out) {
+            return eval_gco_surface(slots, index, n, uv, out);
+        }))
+        return 1;
     int32_t iso_type = 0;
     void* iso = nullptr;
     if (gco_surface_iso_curve(slots, index, e.direction, e.value, 0, &iso_type, &iso) != 0 || iso == nullptr)

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "geometry/curve_object.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
 #include "geometry/surface_test_support.h"
@@ -158,6 +159,60 @@ TEST(EdgeCurves, PolesGiveNoCurve) {
     EXPECT_EQ(edge_curve_from_iso_uv(sphere.slots(), 0, top, &curve, &type), 1);
     EXPECT_EQ(make_edge_curve_from_uv(top, sphere.slots(), 1e-6, &edge), 1);
     free_pcurve(&top);
+}
+
+// An edge held just beside a pole side, within the parameter closeness of
+// it, is still a real curve when the surface does not collapse along it: the
+// rim of a cone cut just below its apex. Each case: the held value, where
+// 0 lies on the pole; a real edge gets the surface's iso curve, one on the
+// pole gets 1 and no curve.
+TEST(EdgeCurves, EdgesBesidePolesKeepTheirCurves) {
+    // A cone from a psurface: the rows of u = 0 all meet at the apex.
+    gco_psurface* s = random_psurface(2, 2, 5, 4, false, 5);
+    for (int r = 0; r < 4; ++r) {
+        s->rows[r][0] = 1.0;
+        s->rows[r][1] = 2.0;
+        s->rows[r][2] = 3.0;
+    }
+    OneSlot cone(GCO_PSURFACE, s);
+    struct Held {
+        double u;
+        int status;
+    };
+    for (const Held h : {Held{0.0, 1}, Held{5e-5, 0}, Held{9e-5, 0}}) {
+        gco_pcurve* rim = uv_curve(1, {h.u, 0.9, h.u, 0.1}, {0, 1});
+        gco_pcurve* edge = nullptr;
+        EXPECT_EQ(edge_curve_on_psurface(rim, s, &edge), h.status) << h.u;
+        if (edge != nullptr) free_pcurve(&edge);
+        EXPECT_EQ(make_edge_curve_from_uv(rim, cone.slots(), 1e-9, &edge), h.status) << h.u;
+        if (h.status == 0) {
+            ASSERT_NE(edge, nullptr);
+            expect_follows(cone.slots(), rim, edge, 1e-9, false);
+            free_pcurve(&edge);
+        } else {
+            EXPECT_EQ(edge, nullptr);
+        }
+        free_pcurve(&rim);
+    }
+    // A sphere of radius 100 through the iso route: a latitude 5e-5 from the
+    // pole is a circle of radius 5e-3; 5e-7 from it, one of 5e-5, below the
+    // pole tolerance of 0.001 the sphere's pole codes are judged with.
+    const double c[3] = {0, 0, 0}, a[3] = {1, 0, 0}, n[3] = {0, 0, 1};
+    OneSlot sphere(GCO_SPHERE, create_sphere(3200, 100.0, c, a, n));
+    for (const Held h : {Held{0.0, 1}, Held{5e-7, 1}, Held{5e-5, 0}}) {
+        gco_pcurve* circle = uv_curve(1, {kPi / 2 - h.u, 0.5, kPi / 2 - h.u, 2.5}, {0, 1});
+        void* curve = nullptr;
+        int32_t type = 0;
+        EXPECT_EQ(edge_curve_from_iso_uv(sphere.slots(), 0, circle, &curve, &type), h.status) << h.u;
+        if (curve != nullptr) free_curve_object(type, curve);
+        gco_pcurve* edge = nullptr;
+        if (h.status == 0) {
+            ASSERT_EQ(make_edge_curve_from_uv(circle, sphere.slots(), 1e-9, &edge), 0) << h.u;
+            expect_follows(sphere.slots(), circle, edge, 1e-9, false);
+            free_pcurve(&edge);
+        }
+        free_pcurve(&circle);
+    }
 }
 
 TEST(EdgeCurves, IsoRoutesOfSweptAndQuadricSurfaces) {
