@@ -1243,7 +1243,8 @@ struct Fuzzer {
     // every list and block released again; the body not changed. Plain:
     // without options (else options from the input, bad ones among them).
     // The number of faults CHCKEN found, or -1 when it failed (-2 when it
-    // was stopped by the time budget).
+    // was stopped by the time budget, or its faces' interference test by
+    // its own time bound).
     int check(int body, Input& in, bool plain = false) {
         int options[4] = {0, 0, 0, 0}, n_options = plain || in.byte() % 8 ? 0 : in.small() % 5;
         int n = -7, faults = -7, entities = -7, positions = -7, ifail = -1;
@@ -1264,7 +1265,10 @@ struct Fuzzer {
                                token == KI_fault_face_self_int || token == KI_fault_invalid_geometry ||
                                token == KI_fault_check_failed || token == KI_fault_vertex_off_edge ||
                                token == KI_fault_vertex_off_face || token == KI_fault_edge_off_face ||
-                               token == KI_fault_no_vertex_at_pole || token == KI_fault_bad_loops,
+                               token == KI_fault_no_vertex_at_pole || token == KI_fault_bad_loops ||
+                               token == KI_fault_geom_self_int || token == KI_fault_face_face ||
+                               token == KI_fault_vertices_touch || token == KI_fault_bad_shells ||
+                               token == KI_fault_face_check_failed || token == KI_fault_shells_cross,
                            "CHCKEN token", body, token);
                 for (int t : where) expect(alive(t), "CHCKEN entity", body, t);
                 for (int list : at) take_reals(list, 3);
@@ -1278,13 +1282,23 @@ struct Fuzzer {
         const PK_ERROR_code_t code = PK_BODY_check(body, &o, &m, &found);
         expect(code == ifail || o.max_faults < 0 || n_options < 0 || stopped(code) || stopped(ifail),
                "the two checks answer alike", ifail, code);
+        // A check whose faces' interference test reached its time bound
+        // counts as stopped, as one stopped by the call's budget.
+        bool chcken_bounded = false;
+        for (int token : tokens) chcken_bounded = chcken_bounded || token == KI_fault_face_check_failed;
+        const int result = ifail == KI_no_errors ? (chcken_bounded ? -2 : n) : stopped(ifail) ? -2 : -1;
         if (code != KI_no_errors) {
             expect(m == -7 && found == nullptr, "failed PK_BODY_check wrote", body, code);
-            return ifail == KI_no_errors ? n : stopped(ifail) ? -2 : -1;
+            return result;
         }
         expect(m >= 0 && (m == 0) == (found == nullptr), "PK_BODY_check results", body, m);
         if (o.max_faults > 0) expect(m <= o.max_faults, "PK_BODY_check limit", body, m);
-        if (ifail == KI_no_errors && code == KI_no_errors) {
+        // The faces' interference test runs to a time bound, so one of the two
+        // checks may reach it (KI_fault_face_check_failed) where the other
+        // finishes: their faults are then compared no further.
+        bool bounded = chcken_bounded;
+        for (int i = 0; i < m; ++i) bounded = bounded || found[i].state == KI_fault_face_check_failed;
+        if (ifail == KI_no_errors && code == KI_no_errors && !bounded) {
             expect(o.max_faults > 0 ? m == std::min(n, o.max_faults) : m == n, "the two checks count alike", n, m);
             for (int i = 0; i < m; ++i)
                 expect(found[i].state == tokens[static_cast<size_t>(i)], "the two checks find alike", i,
@@ -1295,7 +1309,7 @@ struct Fuzzer {
                        std::isfinite(found[i].point[2]),
                    "PK_BODY_check point", body, i);
         if (found) expect(PK_MEMORY_free(found) == KI_no_errors, "PK_BODY_check block freed", body);
-        return ifail == KI_no_errors ? n : stopped(ifail) ? -2 : -1;
+        return result;
     }
 
     // SETLEN on an edge or vertex, OUTLEN before and after: a refused
