@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/message_log.h"
+#include "base/run_options.h"
 #include "gco/entity_header.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/topology.h"
@@ -144,7 +145,7 @@ int domain_area(gco_face* face, int32_t l, int32_t axis, double* area) {
     return 0;
 }
 
-int process_surface_domain(gco_face* face, int32_t surface_id, const double range[4], int32_t code,
+int process_surface_domain(gco_data* slots, gco_face* face, int32_t surface_id, const double range[4], int32_t code,
                            int32_t closed_other, int32_t d, int32_t* inserted) {
     if (!face || !range || !inserted || (d != 1 && d != 2)) return -1;
     *inserted = 0;
@@ -157,6 +158,23 @@ int process_surface_domain(gco_face* face, int32_t surface_id, const double rang
     const bool low_pole = code == 1 || code == 3, high_pole = code == 2 || code == 3;
     const double sgn_low = d == 1 ? -1.0 : 1.0, sgn_high = -sgn_low;
     bool any_low = false, any_high = false;
+    // Whether a curve end at x along direction d (y in the other) moves onto
+    // the side at s: x lies within the snap tolerance of s and, where the
+    // surface can be evaluated, its point there lies within the model's point
+    // tolerance of the side's. A parameter step of the snap tolerance may
+    // span far more than that in space, as near the apex of a cone cut just
+    // below it, whose rim must stay off the pole.
+    auto snaps = [&](double x, double y, double s) {
+        if (!(std::fabs(x - s) < l)) return false;
+        if (!slots) return true;
+        double uv[4], P[6];
+        uv[c] = x;
+        uv[o] = y;
+        uv[2 + c] = s;
+        uv[2 + o] = y;
+        if (eval_gco_surface(slots, surface_id, 2, uv, P) != 0) return true;
+        return std::hypot(P[0] - P[3], P[1] - P[4], P[2] - P[5]) <= run_options.catia_point_tol;
+    };
     for (int pass = 0; pass < 10; ++pass) {
         bool again = false;
         for (int32_t dom = 0; dom < face->ndom; ++dom) {
@@ -174,13 +192,13 @@ int process_surface_domain(gco_face* face, int32_t surface_id, const double rang
             auto arrive = [&](int32_t k, double* m) {
                 gco_pcurve* cv = curve(k);
                 const gco_pcurve* nx = curve(k + 1);
-                if (low_pole && !rising_in(cv) && rising_out(nx) && std::fabs(*m - lo) < l) {
+                if (low_pole && !rising_in(cv) && rising_out(nx) && snaps(*m, pt(cv, -1, o), lo)) {
                     set_pt(cv, -1, c, lo);
                     *m = lo;
                     return -1;
                 }
                 const int dir = rising_in(cv) ? 1 : -1;
-                if (high_pole && rising_in(cv) && !rising_out(nx) && std::fabs(*m - hi) < l) {
+                if (high_pole && rising_in(cv) && !rising_out(nx) && snaps(*m, pt(cv, -1, o), hi)) {
                     set_pt(cv, -1, c, hi);
                     *m = hi;
                 }
@@ -197,10 +215,10 @@ int process_surface_domain(gco_face* face, int32_t surface_id, const double rang
                 double J = pt(cv, 0, c);
                 const double E = pt(cv, 0, o);
                 int K = rising_out(cv) ? 1 : -1;
-                if (low_pole && o_dir < 0 && K == 1 && std::fabs(J - lo) < l) {
+                if (low_pole && o_dir < 0 && K == 1 && snaps(J, E, lo)) {
                     set_pt(cv, 0, c, lo);
                     J = lo;
-                } else if (high_pole && o_dir > 0 && K == -1 && std::fabs(J - hi) < l) {
+                } else if (high_pole && o_dir > 0 && K == -1 && snaps(J, E, hi)) {
                     set_pt(cv, 0, c, hi);
                     J = hi;
                 }
@@ -393,7 +411,7 @@ int degenerate_side_domains(int32_t code, gco_block* block, int32_t face_id, int
     if (check_surface_closed(block->gco_data, face->surfid, &cu, &cv, range) != 0) return -1;
     const int c = d - 1, o = 1 - c;
     int32_t inserted = 0;
-    if (process_surface_domain(face, face->surfid, range, code, d == 1 ? cv : cu, d, &inserted) != 0) {
+    if (process_surface_domain(block->gco_data, face, face->surfid, range, code, d == 1 ? cv : cu, d, &inserted) != 0) {
         const double uv[2] = {range[2], range[1]};
         double P[3] = {0, 0, 0};
         eval_gco_surface(block->gco_data, face->surfid, 1, uv, P);

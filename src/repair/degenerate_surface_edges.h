@@ -5,7 +5,9 @@
 // line); a loop that wraps around the closed direction (a cap round a pole)
 // gets a pole domain, a vertex loop at the pole with its (u, v) line along
 // the pole side; vertex loops are given lines along their nearer side. Curve
-// ends within min(1e-4, 0.001 of the range) of a pole side are moved onto it.
+// ends within min(1e-4, 0.001 of the range) of a pole side, whose surface
+// point lies within the model's point tolerance of the side's, are moved
+// onto it.
 //
 // Pole codes: 0 none, 1 the range start side is a point, 2 the end side, 3
 // both. Ranges {u_min, v_min, u_max, v_max}.
@@ -33,13 +35,15 @@ int process_degenerate_surface_edges_u(int32_t code, gco_block* block, int32_t f
 int process_degenerate_surface_edges_v(int32_t code, gco_block* block, int32_t face_id, int32_t* count);
 
 // The passes over the domains that snap curve ends onto the pole sides of
-// direction d (1: the sides u_min, u_max; 2: v_min, v_max) and insert pole
+// direction d (1: the sides u_min, u_max; 2: v_min, v_max) where the surface
+// of slots (when given) puts them within the model's point tolerance
+// (run_options.catia_point_tol) of the side, and insert pole
 // edges where a loop's link meets a pole side (at most 10 passes; a second
 // link on a side in one domain waits for the next pass). *inserted: 1 for
 // each side that got an edge. 0; -1 ("WARN : Unable to process surface
 // domain for surface id %d\n") for a link that jumps in the other
 // coordinate away from a pole.
-int process_surface_domain(gco_face* face, int32_t surface_id, const double range[4], int32_t code,
+int process_surface_domain(gco_data* slots, gco_face* face, int32_t surface_id, const double range[4], int32_t code,
                            int32_t closed_other, int32_t d, int32_t* inserted);
 
 // Gives every vertex loop (one entry, negative edgeptr) a (u, v) line along

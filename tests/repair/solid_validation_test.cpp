@@ -154,6 +154,50 @@ TEST(DegenerateSurfaceEdges, LoopThroughTheConeApexGetsOnePoleEdgeAlongThePoleSi
     EXPECT_EQ(count, bf.block.num_ents);  // no pole domain, no new vertex
 }
 
+// A cone side cut just off its apex: a closed (u, v) rectangle whose near
+// side lies at u = 5e-5 from the pole side u = 0, within the parameter snap
+// tolerance. Its corners move onto the pole only when the surface puts them
+// within the model's point tolerance of the apex.
+struct ApexCornerCase {
+    double point_tolerance;
+    double corner_u;  // where the rectangle's near corners end up
+};
+
+class DegenerateSurfaceApexCorners : public ::testing::TestWithParam<ApexCornerCase> {};
+
+TEST_P(DegenerateSurfaceApexCorners, NearCornersMoveOntoThePoleOnlyWithinThePointTolerance) {
+    const ApexCornerCase c = GetParam();
+    const double saved = run_options.catia_point_tol;
+    run_options.catia_point_tol = c.point_tolerance;
+    const double near = 5e-5;
+    BareFace bf(GCO_CONE, create_cone(3100, 0.0, kPi / 6, kC, kX, kZ), {{near, 1.0, 5.0, 1.0, 5.0, 2.0, near, 2.0}});
+    int32_t pu = 0, pv = 0;
+    double r[4];
+    surface_param_range(bf.block.gco_data, 1, &pu, &pv, r);
+    ASSERT_EQ(pu, 1);
+    int32_t count = bf.block.num_ents;
+    const int status = process_degenerate_surface_edges(&bf.block, 2, pu, pv, &count);
+    run_options.catia_point_tol = saved;
+    ASSERT_EQ(status, 0);
+    const gco_face* f = bf.face();
+    ASSERT_EQ(f->ndom, 1);
+    ASSERT_EQ(f->nedges[0], 4);
+    // The near side runs from (near, 2) to (near, 1); its ends and the
+    // bottom side's start stay together wherever they go.
+    double side[6], bottom[6];
+    ASSERT_EQ(pcurve_end_points(f->curvelist[3], side), 0);
+    ASSERT_EQ(pcurve_end_points(f->curvelist[0], bottom), 0);
+    EXPECT_NEAR(side[3], c.corner_u, 1e-15);
+    EXPECT_NEAR(bottom[0], c.corner_u, 1e-15);
+    EXPECT_NEAR(side[0], near, 1e-15);
+    EXPECT_EQ(count, bf.block.num_ents);
+}
+
+// At the default point tolerance (1e-3) the corner, 5e-5 from the apex in
+// space, joins the pole; at 1e-7 it lies far off it and stays.
+INSTANTIATE_TEST_SUITE_P(Tolerances, DegenerateSurfaceApexCorners,
+                         ::testing::Values(ApexCornerCase{1e-3, 0.0}, ApexCornerCase{1e-7, 5e-5}));
+
 TEST(DegenerateSurfaceEdges, FaceWithAnEntryWithoutUvCurveIsLeftAlone) {
     BareFace bf(GCO_CONE, create_cone(3100, 0.0, kPi / 6, kC, kX, kZ), {{0.0, 1.0, 5.0, 1.0, 5.0, 2.0, 0.0, 2.0}},
                 false);
