@@ -53,7 +53,9 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
+#include "frontend/program_entry.h"
 #include "frontend/run_driver.h"
+#include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
@@ -195,20 +197,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& a : args) argv.push_back(a.c_str());
     argv.push_back(nullptr);
 
-    // Each input is one run of the program, kernel session included: the
-    // program starts the session before its runs and ends it after them, so
-    // a session kept from one input to the next would carry the earlier
-    // input's bodies into this one (and hold them where the leak check
-    // cannot tell them from lost memory: Open CASCADE's arrays keep their
-    // storage by a pointer shifted by their lower bound).
+    // Each input is one run of the program, JT toolkit and kernel session
+    // included, started and ended as the program starts and ends them
+    // around its runs: a session kept from one input to the next would
+    // carry the earlier input's bodies into this one (and hold them where
+    // the leak check cannot tell them from lost memory: Open CASCADE's
+    // arrays keep their storage by a pointer shifted by their lower bound),
+    // and the toolkit keeps every entity a run makes until it is ended, so
+    // a toolkit kept open would grow by each input's hierarchy (and every
+    // input, holding more memory after it than before, would be run again
+    // for the leak check).
     reset_run_options(run_options);
+    JtkEntityFactory::init(KW_JTK_PARASOLID_ON, KW_JTK_ENVIRONMENT_DEFAULT, nullptr);
     pk_layer_start();
+    JtkEntityFactory::init(KW_JTK_PARASOLID_OFF, KW_JTK_ENVIRONMENT_DEFAULT, nullptr);
+    JtkEnvironment::setOption(KW_JTK_ENV_OPTION, KW_JTK_ENV_OPTION_VALUE);
     // Each kernel call gets one second, as in the model target: a call that
     // runs longer (Open CASCADE meshing or sewing a folded body can take
     // tens of seconds) ends in the kernel's over-budget failure, which the
     // run then handles like any failed call.
     pk_layer_set_time_budget(kKernelBudgetSeconds);
     run_translation(static_cast<int>(args.size()), argv.data(), KW_TRANSLATOR_VERSION);
+    JtkEntityFactory::fini();
     pk_layer_stop();
 
     for (const std::string& path : written_files()) {
