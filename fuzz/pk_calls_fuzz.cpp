@@ -511,12 +511,20 @@ struct Fuzzer {
             PK_ERROR_code_t code = PK_SURF_find_self_int(surface, &find, &found);
             expect((code == KI_no_errors) == is_surface, "self-int find", surface, code);
             if (code != KI_no_errors) return;
-            expect(found.n_self_ints == 0 && found.self_ints == nullptr, "self-ints found", surface);
+            // None, or one point where the surface cuts itself; the layer
+            // repairs none, so the fix of one fails and makes nothing.
+            const bool none = found.n_self_ints == 0 && found.self_ints == nullptr;
+            expect(none || (found.n_self_ints == 1 && found.self_ints && std::isfinite(found.self_ints[0].position[0]) &&
+                            std::isfinite(found.self_ints[0].position[1]) &&
+                            std::isfinite(found.self_ints[0].position[2])),
+                   "self-ints found", surface, found.n_self_ints);
             PK_SURF_fix_self_int_o_t options = {};
             options.o_t_version = 1;
             PK_SURF_fix_self_int_r_t fixed = {-7, nullptr, -7};
             code = PK_SURF_fix_self_int(surface, &found, &options, &fixed);
-            expect(code == KI_no_errors && fixed.n_surfs == 0 && fixed.status == 0, "self-int fix", surface, code);
+            expect(none ? code == KI_no_errors && fixed.n_surfs == 0 && fixed.status == 0
+                        : code == KI_fix_failed && fixed.n_surfs <= 0 && fixed.surfs == nullptr,
+                   "self-int fix", surface, code);
             expect(PK_SURF_self_ints_f(&found) == KI_no_errors, "self-ints freed");
             return;
         }
