@@ -324,7 +324,8 @@ int solve_patch_poles_in_u(int32_t nu, int32_t pu, const double* inverses, const
             log_info("Pole not defined %d\n", bad);
             return -1;
         }
-        // Row r moves to r ncols: never beyond rows not yet read.
+        // Row r moves to r ncols, which lies at or before row r itself, so no row
+        // still to be solved is overwritten.
         std::copy(poles.begin(), poles.end(), points + 3 * sz(r) * sz(ncols));
     }
     return 0;

@@ -139,8 +139,8 @@ void hull_tree_range(const curve_hull_tree* tree, double range[2]);
 // How many segments this thread has subdivided (subdivide_curve_segment) and
 // how many results its tree intersections have made, so far: a caller that
 // keeps what depends on the trees (their boxes, whether they hold results
-// not yet read) between intersections sees from the counts whether one
-// changed anything. Either pointer may be null.
+// the caller has still to take) between intersections sees from the counts
+// whether one changed anything. Either pointer may be null.
 void curve_hull_work_counts(int64_t* subdivisions, int64_t* results);
 
 #endif
