@@ -54,14 +54,13 @@ namespace {
 // The annotations whose attachment points are being read.
 std::vector<int32_t> open_attach_reads;
 
-// The kept answers of damaged annotations (see dim_line_build.h).
-struct DamagedAttach {
-    DamagedReadKey key;
-    int status;
-    int32_t point_kind;
-    double points[6];
+// The kept answers of damaged annotations (see dim_line_build.h): the
+// points of a read that succeeded.
+struct AttachAnswer {
+    int32_t point_kind = 0;
+    double points[6] = {0, 0, 0, 0, 0, 0};
 };
-std::vector<DamagedAttach> damaged_attach;
+DamagedReadAnswers<AttachAnswer> damaged_attach;
 
 int annot_attach_point_once(int32_t d, int component, int32_t* point_kind, double points[6]);
 
@@ -80,25 +79,26 @@ int annot_attach_point(int32_t d, int component, int /*merge*/, int32_t* point_k
     DamagedReadKey key;
     if (outermost) {
         key = damaged_read_key(d, component);
-        for (const DamagedAttach& r : damaged_attach)
-            if (r.key == key) {
-                if (r.status == 0) {
-                    *point_kind = r.point_kind;
-                    for (int i = 0; i < 6; ++i) points[i] = r.points[i];
-                }
-                return r.status;
+        int status = 0;
+        if (const AttachAnswer* kept = damaged_attach.find(key, &status)) {
+            if (status == 0) {
+                *point_kind = kept->point_kind;
+                for (int i = 0; i < 6; ++i) points[i] = kept->points[i];
             }
+            return status;
+        }
     }
     const uint64_t before = dim_read_refusals();
     open.push_back(d);
     const int status = annot_attach_point_once(d, component, point_kind, points);
     open.pop_back();
     if (outermost && dim_read_refusals() != before) {
-        if (!damaged_attach.empty() && damaged_attach.front().key.generation != key.generation) damaged_attach.clear();
-        DamagedAttach kept{key, status, status == 0 ? *point_kind : 0, {}};
-        if (status == 0)
+        AttachAnswer kept;
+        if (status == 0) {
+            kept.point_kind = *point_kind;
             for (int i = 0; i < 6; ++i) kept.points[i] = points[i];
-        damaged_attach.push_back(kept);
+        }
+        damaged_attach.keep(key, status, kept);
     }
     return status;
 }

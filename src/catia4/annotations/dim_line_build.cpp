@@ -348,12 +348,7 @@ namespace {
 uint64_t refusals = 0;
 
 // The kept answers of damaged annotations (see dim_line_build.h).
-struct DamagedRead {
-    DamagedReadKey key;
-    int status;
-    dim_line_component component;
-};
-std::vector<DamagedRead> damaged_reads;
+DamagedReadAnswers<dim_line_component> damaged_reads;
 
 }  // namespace
 
@@ -391,20 +386,18 @@ int read_dim_line_component(int32_t d, int index, dim_line_component* component)
     DamagedReadKey key;
     if (outermost) {
         key = damaged_read_key(d, index);
-        for (const DamagedRead& r : damaged_reads)
-            if (r.key == key) {
-                *component = r.component;
-                return r.status;
-            }
+        int status = 0;
+        if (const dim_line_component* kept = damaged_reads.find(key, &status)) {
+            *component = *kept;
+            return status;
+        }
     }
     const uint64_t before = refusals;
     reads_in_progress.push_back({d, index});
     const int status = read_dim_line_component_once(d, index, component);
     reads_in_progress.pop_back();
     if (outermost && refusals != before) {
-        // Old answers of another model or context are of no more use.
-        if (!damaged_reads.empty() && damaged_reads.front().key.generation != key.generation) damaged_reads.clear();
-        damaged_reads.push_back({key, status, *component});
+        damaged_reads.keep(key, status, *component);
         log_debug("Debug: annotation %d component %d depends on its own text extent: status %d kept\n", d / 8 + 1,
                   index, status);
     }

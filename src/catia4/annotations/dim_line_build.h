@@ -21,6 +21,7 @@
 #define KW_CATIA4_ANNOTATIONS_DIM_LINE_BUILD_H
 
 #include <cstdint>
+#include <vector>
 
 #include "catia4/annotations/dim_line_params.h"
 
@@ -121,6 +122,35 @@ struct DamagedReadKey {
     bool operator==(const DamagedReadKey& o) const;
 };
 DamagedReadKey damaged_read_key(int32_t d, int index);
+
+// The kept answers of outermost reads that met a refusal, by their key: the
+// status and what the read gave (Answer). Keeping an answer of another model
+// generation first drops those of the earlier one.
+template <typename Answer>
+class DamagedReadAnswers {
+public:
+    // The answer kept under key (its status in *status), or null.
+    const Answer* find(const DamagedReadKey& key, int* status) const {
+        for (const Row& r : rows_)
+            if (r.key == key) {
+                *status = r.status;
+                return &r.answer;
+            }
+        return nullptr;
+    }
+    void keep(const DamagedReadKey& key, int status, const Answer& answer) {
+        if (!rows_.empty() && rows_.front().key.generation != key.generation) rows_.clear();
+        rows_.push_back({key, status, answer});
+    }
+
+private:
+    struct Row {
+        DamagedReadKey key;
+        int status;
+        Answer answer;
+    };
+    std::vector<Row> rows_;
+};
 
 // The line a dimension text stands on: component `component` of
 // read_dim_line_component as plot kind (1 straight, 2 arc) and points
