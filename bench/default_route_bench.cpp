@@ -124,6 +124,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_child_program.h"
 #include "bench_env_count.h"
 #include "bench_memory.h"
 #include "bench_model_files.h"
@@ -265,29 +266,19 @@ ProcessRun usage_of(int status, const struct rusage& usage) {
 
 // The program on the model, default options, its console into console.
 ProcessRun run_program(const std::string& model, const std::string& jt, const std::string& console) {
-    std::vector<std::string> args = {KW_CATIA4JT_PATH, model, jt};
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const ChildProgramRun child = run_child_program({KW_CATIA4JT_PATH, model, jt}, console);
     ProcessRun run;
-    if (spawned != 0) {
+    if (!child.started) {
         run.error = "the program could not be started";
         return run;
     }
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child) {
+    if (!child.waited) {
         run.error = "the program could not be waited for";
         return run;
     }
-    run = usage_of(status, usage);
+    run.cpu_seconds = child.cpu_seconds;
+    run.peak_mb = child.peak_mb;
+    run.ok = child.ok;
     if (!run.ok) run.error = "the program failed (see " + console + ")";
     return run;
 }

@@ -41,6 +41,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench_child_program.h"
 #include "bench_model_files.h"
 #include "bench_sides.h"
 #include "support/catia_model_writer.h"
@@ -109,28 +110,16 @@ SideRun run_side(const std::string& side, const std::vector<std::string>& extra)
     run.console = f.dir + "/" + side + ".console.txt";
     std::vector<std::string> args = {KW_CATIA4JT_PATH, f.path, run.jt};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, run.console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
+    const ChildProgramRun child = run_child_program(args, run.console);
+    if (!child.started) {
         run.error = "the program could not be started";
         return run;
     }
-    int status = 0;
-    struct rusage usage {};
-    if (wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    if (!child.ok) {
         run.error = "the program failed (see " + run.console + ")";
         return run;
     }
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    run.cpu_seconds = child.cpu_seconds;
     run.ok = true;
     return run;
 }
