@@ -128,6 +128,7 @@
 #include "bench_env_count.h"
 #include "bench_memory.h"
 #include "bench_model_files.h"
+#include "occt_mixed_solids.h"
 #include "occt_bspline_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_exporter.h"
@@ -331,18 +332,8 @@ ProcessRun run_forked(Body body, std::string* out) {
 
 // The filleted block at the origin, made once.
 const TopoDS_Shape& rounded_block() {
-    static const TopoDS_Shape shape = [] {
-        const TopoDS_Shape block = BRepPrimAPI_MakeBox(8.0, 6.0, 4.0).Shape();
-        BRepFilletAPI_MakeFillet fillet(block);
-        for (TopExp_Explorer e(block, TopAbs_EDGE); e.More(); e.Next()) {
-            const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
-            Standard_Real f = 0, l = 0;
-            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, f, l);
-            const gp_Pnt m = curve->Value(0.5 * (f + l));
-            if (std::fabs(m.X() - 8.0) < 1e-9 && std::fabs(m.Z() - 4.0) < 1e-9) fillet.Add(1.5, edge);
-        }
-        return fillet.Shape();
-    }();
+    // The edge along y at x = 8, z = 4, as on the model's filleted block.
+    static const TopoDS_Shape shape = occt_filleted_block(false);
     return shape;
 }
 
