@@ -336,13 +336,23 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     const double size = store_points_extent(*store);
     const double close = std::isfinite(chord_tol) && chord_tol > 0.0 ? 0.01 * std::min(chord_tol, size) : 0.0;
     const double close2 = close * close;
+    // Two edge points are two points of the neighbouring faces as well: a
+    // trace that dropped one of them would leave the neighbour's facets
+    // meeting a side this face does not have (the rim of a cap smaller than
+    // that distance). They are one only within the model's identical-point
+    // tolerance, where that is the smaller (an unset one leaves the distance
+    // as it is).
+    const double point_tol = run_options.catia_point_tol;
+    const double own_close = point_tol > 0.0 && point_tol < close ? point_tol : close;
+    const double own_close2 = own_close * own_close;
     const int32_t surface = block != nullptr ? block->surfid : -1;
     auto point = [pts](int32_t id) { return pts + 3 * static_cast<size_t>(id); };
+    auto owned = [&own](int32_t id) { return static_cast<size_t>(id) < own.size() && own[static_cast<size_t>(id)] != 0; };
     auto near = [&](int32_t a, int32_t b) {
         const double* p = point(a);
         const double* q = point(b);
         const double d[3] = {p[0] - q[0], p[1] - q[1], p[2] - q[2]};
-        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < close2;
+        return d[0] * d[0] + d[1] * d[1] + d[2] * d[2] < (owned(a) && owned(b) ? own_close2 : close2);
     };
     // A point dropped from one trace as the same as its neighbour there is
     // that neighbour in every trace: the traces on the other side of the
@@ -363,7 +373,6 @@ int facet_records_from_traces(const facet_surface_block* block, int degenerate_s
     // must then reach the pole too, as the neighbouring face does); where
     // it may not go (an edge point, or one that stands for others), it is
     // dropped next to the pole copy within the trace only.
-    auto owned = [&own](int32_t id) { return static_cast<size_t>(id) < own.size() && own[static_cast<size_t>(id)] != 0; };
     auto held = [&apart](int32_t id) {
         return static_cast<size_t>(id) < apart.size() && apart[static_cast<size_t>(id)] != 0;
     };

@@ -63,7 +63,10 @@ int check_traced_area(const facet_surface_block* block, const block_boundary& bo
 // apart (a pole's copies, each at its own (u, v)), which the other point of
 // the pair goes into when it may; of two such close points marked in own, or
 // of a pair with a point marked in apart that cannot be merged, one is
-// dropped within the trace only; other pairs stay both. Holes of
+// dropped within the trace only; other pairs stay both. Two points marked
+// in own are close only within the model's identical-point tolerance
+// (run_options.catia_point_tol) where that is the smaller distance: they are
+// points of the neighbouring faces too. Holes of
 // fewer than 3 points are dropped with a message, and a trace whose outer
 // polygon falls below 3 points is dropped. degenerate_surface is non-zero
 // when the surface has a degenerate side (it chooses the message). 0, or -1

@@ -370,6 +370,39 @@ int check_face_reach(face_grid_work& w, int num_ents, double chord_tol) {
     return 0;
 }
 
+// The least count of chords that keeps the shape of the edge's curve where
+// the chord rule gives it fewer than three: a curve smaller than the
+// tolerance takes one chord, and a loop of one or two such edges (the rim of
+// a cap smaller than the tolerance, two half circles) would bound no area.
+// A curve whose middle lies farther from its single chord than a quarter of
+// the chord's length (more than about a third of a circle) takes two
+// chords; an edge that closes on itself (its ends at one vertex, or its
+// chord short against that distance) takes three. The count depends on the
+// edge alone, so every face of the edge gets the same points. count when it
+// stands, or when the curve's points cannot be had.
+int shape_keeping_count(gco_data* slots, const facet_edge_record& r, int count) {
+    if (count >= 3) return count;
+    double pts[9], params[3];
+    if (edge_chord_points(slots, &r, 2, pts, params) != 0) return count;
+    const double* a = pts;
+    const double* m = pts + 3;
+    const double* b = pts + 6;
+    const double ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double am[3] = {m[0] - a[0], m[1] - a[1], m[2] - a[2]};
+    const double chord = vector_length(ab);
+    // The middle's distance from the chord's line (from its start when the
+    // chord has no length).
+    double off = vector_length(am);
+    if (chord > 0.0) {
+        const double cross[3] = {ab[1] * am[2] - ab[2] * am[1], ab[2] * am[0] - ab[0] * am[2],
+                                 ab[0] * am[1] - ab[1] * am[0]};
+        off = vector_length(cross) / chord;
+    }
+    if (!std::isfinite(off) || !(off > 0.25 * chord)) return count;
+    const bool closed = r.vertid[0] == r.vertid[1] || !(chord > 0.01 * off);
+    return std::max(count, closed ? 3 : 2);
+}
+
 int edge_segment_counts(face_grid_work& w, double chord_tol) {
     const double edge_tol = run_options.edgetol > 0.0 && run_options.edgetol < chord_tol ? run_options.edgetol : chord_tol / 10.0;
     // A pcurve's count reads the run's chord tolerance: while the edges are
@@ -383,12 +416,13 @@ int edge_segment_counts(face_grid_work& w, double chord_tol) {
     w.sum_counts = 0;
     for (int i = 0; i < w.num_edges; ++i) {
         facet_edge_record& r = w.edges[i];
-        const int count = edge_chord_segment_count(w.slots, &r, edge_tol);
+        int count = edge_chord_segment_count(w.slots, &r, edge_tol);
         if (count <= 0) {
             const int he = slot_entity_type(w.slots, r.curvid) != 0 ? w.slots[r.curvid].he_id : r.curvid;
             log_error("Error in processing edge curve %s %d to tolerance %f\n", entity_id_label, he, edge_tol);
             return -1;
         }
+        count = shape_keeping_count(w.slots, r, count);
         r.npts = count + 1;
         w.largest = std::max(w.largest, count);
         w.sum_counts += count;

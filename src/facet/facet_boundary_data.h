@@ -15,7 +15,9 @@
 // edges and vertices lie in the same block, with the chord tolerance of the
 // run option SOLTOL at the time of the call (it must be positive). Changes
 // made on the way stay: vertices moved onto planes, edge points thinned by the
-// crossing repair. 0 with the attributes written; -1 with a message and no
+// crossing repair. An edge whose chord rule gives it fewer chords than keep
+// its curve's shape (a curve smaller than the tolerance bending away from its
+// one chord, or closing on itself) gets two, or three when it closes. 0 with the attributes written; -1 with a message and no
 // attributes when the topology is not linked, a face is invalid, a face's
 // edge curves or surface control net reach farther from the origin than the
 // chord tolerance times 2^42 (its coordinates cannot hold the tolerance:

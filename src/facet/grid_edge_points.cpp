@@ -69,6 +69,18 @@ bool is_polyline_string(gco_data* slots, int id) {
 
 }  // namespace
 
+int edge_chord_points(gco_data* slots, const facet_edge_record* edge, int n, double* points, double* params) {
+    if (n < 1 || n > kMaxChordSegments || !points || !params) return -1;
+    if (is_polyline_string(slots, edge->curvid)) {
+        for (int k = 0; k <= n; ++k) params[k] = static_cast<double>(k) / n;
+        if (eval_gco_curve(slots, edge->curvid, n + 1, params, 1, points) != 0) return -1;
+    } else {
+        // The current chord tolerance: the driver has set it for the edges.
+        if (pcurve_edge_points(slots, edge, run_options.soltol, n, points, params) != 0) return -1;
+    }
+    return all_finite(points, 3 * (static_cast<size_t>(n) + 1)) ? 0 : -1;
+}
+
 int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store) {
     auto fail = [&]() {
         const int he = slot_entity_type(slots, edge->curvid) != 0 ? slots[edge->curvid].he_id : edge->curvid;
@@ -81,14 +93,7 @@ int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_poin
     double s = 0.0, e = 0.0;
     if (get_gco_curve_extents(slots, edge->curvid, &s, &e) != 0) return fail();
     std::vector<double> f(static_cast<size_t>(n) + 1), pts(3 * (static_cast<size_t>(n) + 1));
-    if (is_polyline_string(slots, edge->curvid)) {
-        for (int k = 0; k <= n; ++k) f[static_cast<size_t>(k)] = static_cast<double>(k) / n;
-        if (eval_gco_curve(slots, edge->curvid, n + 1, f.data(), 1, pts.data()) != 0) return fail();
-    } else {
-        // The current chord tolerance: the driver has set it for the edges.
-        if (pcurve_edge_points(slots, edge, run_options.soltol, n, pts.data(), f.data()) != 0) return fail();
-    }
-    if (!all_finite(pts.data(), pts.size())) return fail();
+    if (edge_chord_points(slots, edge, n, pts.data(), f.data()) != 0) return fail();
     for (int k = 0; k <= n; ++k) edge->t[k] = s + (e - s) * f[static_cast<size_t>(k)];
     edge->ipts[0] = edge->ipts[n] = -1;
     for (int k = 1; k < n; ++k) {

@@ -44,6 +44,11 @@ int make_edge_points(gco_data* slots, int largest, int num_edges, facet_edge_rec
 // calculating points on curve %s %d\n".
 int calc_edge_points(gco_data* slots, int n, facet_edge_record* edge, facet_point_store* store);
 
+// The n + 1 points (3 doubles each) that calc_edge_points places on the
+// edge's curve for n chord segments, and their normalised parameters. 0, or
+// -1 when n is no count or the curve cannot be evaluated to finite points.
+int edge_chord_points(gco_data* slots, const facet_edge_record* edge, int n, double* points, double* params);
+
 // n + 1 points (3 doubles each) of a pcurve edge and their parameters
 // normalised to 0 .. 1 at the integer counts of its segment count function,
 // refined on the surfaces of the edge's faces at chord height tol (the

@@ -543,6 +543,39 @@ TEST_F(BlockTracing, APointDroppedAsItsNeighbourIsThatNeighbourInEveryTrace) {
     EXPECT_EQ((std::vector<int32_t>{3, 0, 2, 4}), record_list(s.set.facets[1]));
 }
 
+// Two edge points closer than the merge distance (a hundredth of the chord
+// tolerance) are still two points of the neighbouring face when the model's
+// identical-point tolerance lies below their distance: both traces keep
+// both, as the neighbour does (the rim of a cap smaller than that distance).
+// Within the point tolerance they are one, and the first trace drops one.
+TEST_F(BlockTracing, EdgePointsApartBeyondThePointToleranceStayInEveryTrace) {
+    const struct {
+        double gap;         // from point 2 to point 3
+        double point_tol;   // the model's identical-point tolerance
+        std::vector<int32_t> a;
+    } cases[] = {
+        {1e-5, 1e-6, {4, 0, 1, 2, 3}},
+        {1e-5, 1e-3, {3, 0, 1, 2}},   // the merge distance (1e-4) is the smaller
+        {1e-5, 0.0, {3, 0, 1, 2}},    // an unset point tolerance leaves the merge distance
+        {1e-7, 1e-6, {3, 0, 1, 2}},
+    };
+    for (const auto& c : cases) {
+        run_options.catia_point_tol = c.point_tol;
+        const double pts[5][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {1 - c.gap, 1, 0}, {0, 1, 0}};
+        const double n[3] = {0, 0, 1};
+        const int32_t first[5] = {4, 0, 1, 2, 3}, second[4] = {3, 0, 3, 4};
+        blocktest::Store s;
+        for (const auto& p : pts) ASSERT_GE(add_facet_point(&s.store, p), 0);
+        ASSERT_EQ(0, add_multi_loop_facet(1, first, 5, n, 1, &s.store));
+        ASSERT_EQ(0, add_multi_loop_facet(1, second, 4, n, 1, &s.store));
+        gridtest::Grid g({0, 1}, {0, 1});
+        ASSERT_EQ(0, facet_records_from_traces(&g.block, 0, &s.store, 0.01, &s.set, {0, 0, 1, 1}));
+        ASSERT_EQ(2, s.set.num_facets) << "gap " << c.gap << " point tolerance " << c.point_tol;
+        EXPECT_EQ(c.a, record_list(s.set.facets[0])) << "gap " << c.gap << " point tolerance " << c.point_tol;
+        EXPECT_EQ((std::vector<int32_t>{3, 0, 3, 4}), record_list(s.set.facets[1]));
+    }
+}
+
 // Two traces meeting at point 2, a grid diagonal's crossing of a meridian
 // edge just below the pole: the first runs 0 1 2 and the second 0 2 3 4,
 // where 3 and 4 are copies of the pole (marked apart, one point in space at

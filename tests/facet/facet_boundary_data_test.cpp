@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -720,3 +721,79 @@ TEST_F(BoundaryData, AFaceReachingTooFarForTheChordToleranceIsRefusedBeforeItsEd
 }
 
 }  // namespace
+
+namespace {
+
+// A loop of edges on strings of the plane z = 0, each string given by its
+// points; the chord rule gives a string one chord.
+struct ThinLoopCase {
+    const char* what;
+    std::vector<std::vector<double>> strings;   // the loop's edges, 3D points (z = 0) in order
+    int points;                                 // points each edge must get
+};
+
+class BoundaryDataShapeKeepingCounts : public BoundaryData, public ::testing::WithParamInterface<ThinLoopCase> {};
+
+// The case as GoogleTest prints it.
+void PrintTo(const ThinLoopCase& c, std::ostream* os) { *os << c.what; }
+
+std::string thin_loop_case_name(const ::testing::TestParamInfo<ThinLoopCase>& info) {
+    std::string s = info.param.what;
+    for (char& ch : s)
+        if (ch == ' ') ch = '_';
+    return s;
+}
+
+}  // namespace
+
+// An edge whose curve strays from its one chord by more than a quarter of
+// the chord's length takes two chords, and one that closes on itself three,
+// so that a loop of one or two such edges (the rim of a cap smaller than the
+// tolerance) bounds an area. Edges whose chord keeps near the curve (a
+// quarter circle, a straight side) keep their one chord.
+TEST_P(BoundaryDataShapeKeepingCounts, EachEdgeTakesTheChordsThatKeepItsShape) {
+    const ThinLoopCase& c = GetParam();
+    const int n = static_cast<int>(c.strings.size());
+    BoundaryBlock b(40);
+    const int32_t nfaces[1] = {1}, faceid[1] = {2};
+    b.put(1, GCO_BREP, create_bsolid(2400, 0, 1, nfaces, faceid));
+    std::vector<std::pair<int, int>> loop;
+    for (int e = 0; e < n; ++e) loop.push_back({20 + e, 1});
+    gco_face* f = face_test::face_with(3, {loop});
+    f->solid = 1;
+    for (int e = 0; e < n; ++e) {
+        const std::vector<double>& s = c.strings[static_cast<size_t>(e)];
+        f->curvelist[e] = create_uv_line(s[0], s[1], s[s.size() - 3], s[s.size() - 2], nullptr);
+    }
+    b.put(2, GCO_FACE, f);
+    b.put(3, GCO_PLANE, create_plane(-1));
+    for (int v = 0; v < n; ++v) {
+        const std::vector<double>& s = c.strings[static_cast<size_t>(v)];
+        const int32_t vedges[2] = {20 + (v + n - 1) % n, 20 + v};
+        b.put(10 + v, GCO_VERTEX, create_vertex(2300, s.data(), 1, n == 1 ? 1 : 2, vedges));
+    }
+    for (int e = 0; e < n; ++e) {
+        const int32_t faces[2] = {2, -1}, verts[2] = {10 + e, 10 + (e + 1) % n};
+        b.put(20 + e, GCO_EDGE, create_edge(2200, 30 + e, 1, faces, verts));
+        b.put(30 + e, GCO_STRING, surftest::string_through(c.strings[static_cast<size_t>(e)]));
+    }
+    ASSERT_EQ(facet_face_grid(b.block(), 1), 0) << log();
+    Read r;
+    read(b, r);
+    ASSERT_EQ(r.ne, n);
+    for (int e = 0; e < n; ++e) EXPECT_EQ(r.edges[e].npts, c.points) << c.what << " edge " << e;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Loops, BoundaryDataShapeKeepingCounts,
+    ::testing::Values(
+        ThinLoopCase{"one closed string", {{1, 0, 0, 0, 1, 0, -1, 0, 0, 0, -1, 0, 1, 0, 0}}, 4},
+        ThinLoopCase{"two half strings", {{1, 0, 0, 0, 1, 0, -1, 0, 0}, {-1, 0, 0, 0, -1, 0, 1, 0, 0}}, 3},
+        ThinLoopCase{"four quarter strings",
+                     {{1, 0, 0, 0.70710678, 0.70710678, 0, 0, 1, 0},
+                      {0, 1, 0, -0.70710678, 0.70710678, 0, -1, 0, 0},
+                      {-1, 0, 0, -0.70710678, -0.70710678, 0, 0, -1, 0},
+                      {0, -1, 0, 0.70710678, -0.70710678, 0, 1, 0, 0}},
+                     2},
+        ThinLoopCase{"three straight strings", {{0, 0, 0, 1, 0, 0}, {1, 0, 0, 0, 1, 0}, {0, 1, 0, 0, 0, 0}}, 2}),
+    thin_loop_case_name);

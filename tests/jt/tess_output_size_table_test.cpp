@@ -5,7 +5,8 @@
 // tolerance. Each solid is retyped as the export driver does, facetted into
 // its polygon set, written into a JT file and read back; its triangles must
 // close (every edge used by exactly two triangles, once each way) and face
-// outward (a positive enclosed volume near the solid's own).
+// outward (a positive enclosed volume near the solid's own), and no face may
+// be left out.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -125,6 +126,10 @@ TEST_P(TessOutputSizeTable, MeshIsClosedAndFacesOutward) {
     EXPECT_GT(check.volume, (c.size > 10.0 ? 0.95 : 0.3) * exact);
     EXPECT_LT(check.volume, 1.01 * exact);
     EXPECT_EQ(facet_log_.find("rror"), std::string::npos) << facet_log_;
+    // Every face is facetted: a loop whose points bound no area (a cap's
+    // rim of too few chords) is warned of and its face left out, which a
+    // tiny cap's share of the volume would not show.
+    EXPECT_EQ(facet_log_.find("incorrect rotation"), std::string::npos) << facet_log_;
 }
 
 namespace {
@@ -136,7 +141,7 @@ std::vector<TessCase> tess_size_cases() {
     for (double size : {1e-4, 1e-3, 1e-2, 0.05, 0.1, 0.2, 1.0, 10.0, 100.0, 1000.0})
         cases.push_back({TessShape::kSphere, size, 0.0});
     // Frustums whose small radius lies below the chord tolerance (0.1).
-    for (double cap : {0.05, 1e-3}) cases.push_back({TessShape::kFrustum, 2.0, cap});
+    for (double cap : {0.05, 1e-3, 1e-4}) cases.push_back({TessShape::kFrustum, 2.0, cap});
     return cases;
 }
 
