@@ -62,6 +62,7 @@
 #include "frontend/run_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
+#include "fuzz_default_flags.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 #include "support/jt_reader.h"
@@ -144,7 +145,8 @@ int64_t largest_solid_faces(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    add_default_fuzz_flags(argc, argv, {"-entropic=0"});
     mkdir(work_dir().c_str(), 0700);
     std::atexit(remove_work_dir);
     const std::string config =
