@@ -116,6 +116,7 @@
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_tokens.h"
 #include "support/gco_file_reader.h"
+#include "fuzz_default_flags.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 
@@ -769,7 +770,8 @@ void write_and_read_back(gco_block* block) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    add_default_fuzz_flags(argc, argv, {"-entropic=0"});
     reset_run_options(run_options);
     run_options.screenprint = 0;
     select_all_entity_types();

@@ -34,7 +34,12 @@
 // facetting is bounded so that an input stays fast: each face's grid is held
 // to 48 lines a direction (KW_MAX_FACE_UV), the chord tolerance is 0.5 model
 // units unless the options pick another, and the edge points are placed at
-// half the chord tolerance.
+// half the chord tolerance. The JT writer's tessellation of the kernel bodies
+// is bounded the same way by the run's configuration file: a chordal
+// deviation of 0.5 mm and an angle of 0.7 radians (the kernel's own choice,
+// a two-thousandth of the body's diagonal and 0.35 radians, gives a few
+// seeds' bodies so many triangles that their meshing, their strips and the
+// read-back of the JT file took most of a run).
 #include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +62,7 @@
 #include "frontend/run_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/pk/pk.h"
+#include "fuzz_default_flags.h"
 #include "fuzz_input_file.h"
 #include "fuzz_options.h"
 #include "support/jt_reader.h"
@@ -139,10 +145,12 @@ int64_t largest_solid_faces(const std::string& path) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    add_default_fuzz_flags(argc, argv, {"-entropic=0"});
     mkdir(work_dir().c_str(), 0700);
     std::atexit(remove_work_dir);
-    const std::string config = "EAITranslator {\n}\nCatia4Options {\n}\n";
+    const std::string config =
+        "EAITranslator {\n    chordalDeviation = 0.0005\n    angularTolerance = 0.7\n}\nCatia4Options {\n}\n";
     std::FILE* f = std::fopen(in_work_dir("tess.config").c_str(), "w");
     if (f) {
         std::fputs(config.c_str(), f);
