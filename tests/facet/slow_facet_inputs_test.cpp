@@ -22,6 +22,7 @@
 #include "../../fuzz/facet_surface_input.h"
 #include "base/run_options.h"
 #include "facet/brep_solid_facetting.h"
+#include "facet/facet_boundary_data.h"
 #include "facet/facet_records.h"
 #include "gco/gco_block.h"
 #include "geometry/edge_uv_refine.h"
@@ -80,11 +81,18 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes) {
     return work;
 }
 
+// The facetter reads the grid limit once and keeps it: it is read again
+// after the fixture sets it and after it takes it away, so that the tests
+// that run after these in the same process get no limit.
 class SlowFacetInputs : public ::testing::Test {
 protected:
-    void SetUp() override { setenv("KW_MAX_FACE_UV", "64", 1); }
+    void SetUp() override {
+        setenv("KW_MAX_FACE_UV", "64", 1);
+        forget_max_face_uv_limit();
+    }
     void TearDown() override {
         unsetenv("KW_MAX_FACE_UV");
+        forget_max_face_uv_limit();
         reset_run_options(run_options);
     }
 };
