@@ -37,6 +37,17 @@ bool finite_values(const double* v, int count) {
 // ---- Crossing search -----------------------------------------------------------------------
 
 uint64_t crossing_stalls = 0;   // searches ended for making no progress
+uint64_t crossing_repeats_skipped = 0;   // searches not made again where they had failed
+
+// Whether the search for line `line` of direction dir between the parameters
+// t_ab failed before over an interval that holds them.
+bool failed_before(const c0_crossing_failures* failures, int dir, int32_t line, const double t_ab[2]) {
+    if (failures == nullptr) return false;
+    const double lo = std::fmin(t_ab[0], t_ab[1]), hi = std::fmax(t_ab[0], t_ab[1]);
+    for (const c0_crossing_failures::failure& f : failures->list)
+        if (f.dir == dir && f.line == line && f.t0 <= lo && hi <= f.t1) return true;
+    return false;
+}
 
 // Position of x among the lines L_0 .. L_N: i when within h of L_i, i + 0.5
 // when between L_i and L_(i+1), -0.5 below L_0 - h, N + 0.5 above L_N.
@@ -57,7 +68,7 @@ double line_position(double x, const double* L, int32_t N, double h) {
 // constant v). 1 found, 0 not converged, -1 failure, 2 no crossing to seek.
 int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id, const double ends[4],
                           const double t_ab[2], const surface_c0_lines* lines, int dir, double* t_out,
-                          double uv_out[2]) {
+                          double uv_out[2], c0_crossing_failures* failures) {
     const int32_t N = dir == 0 ? lines->nu_lines : lines->nv_lines;
     const double* L = dir == 0 ? lines->u_lines : lines->v_lines;
     if (N <= 1 || L == nullptr) return 2;
@@ -67,13 +78,25 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
     if (!finite_values(ends, 4) || !finite_values(t_ab, 2)) return 2;
     const double pa = line_position(xa, L, N, h), pb = line_position(xb, L, N, h);
     const double up = std::ceil(pa + 0.1), down = std::floor(pa - 0.1);
-    double target;
+    int32_t line = 0;
     if (pb > up && up > 0 && up < N)
-        target = L[static_cast<int32_t>(up)];
+        line = static_cast<int32_t>(up);
     else if (pb < down && down > 0 && down < N)
-        target = L[static_cast<int32_t>(down)];
+        line = static_cast<int32_t>(down);
     else
         return 2;
+    const double target = L[line];
+    if (failed_before(failures, dir, line, t_ab)) {
+        ++crossing_repeats_skipped;
+        return 0;
+    }
+    // A search that does not converge is kept, so that the passes after
+    // this one do not search for the line again between these samples.
+    const auto not_converged = [&]() {
+        if (failures != nullptr)
+            failures->list.push_back({dir, line, std::fmin(t_ab[0], t_ab[1]), std::fmax(t_ab[0], t_ab[1])});
+        return 0;
+    };
 
     const double ta = t_ab[0], tb = t_ab[1];
     const double f = (target - xa) / (xb - xa);
@@ -113,7 +136,7 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
         }
         const double* dS = record + 3 + 3 * dir;
         const double c2 = cd[3] * cd[3] + cd[4] * cd[4] + cd[5] * cd[5];
-        if (!(c2 > 0.0)) return 0;
+        if (!(c2 > 0.0)) return not_converged();
         const double t_next = t + (target - x) * (dS[0] * cd[3] + dS[1] * cd[4] + dS[2] * cd[5]) / c2;
         guess[0] = found[0];
         guess[1] = found[1];
@@ -142,7 +165,7 @@ int crossing_in_direction(gco_data* slots, int32_t surface_id, int32_t curve_id,
             t = t_next;
         }
     }
-    if (!(std::fabs(x - target) < kLineNearFactor * h)) return 0;
+    if (!(std::fabs(x - target) < kLineNearFactor * h)) return not_converged();
     *t_out = t_found;
     uv_out[0] = found[0];
     uv_out[1] = found[1];
@@ -217,11 +240,12 @@ int check_uv_ends_on_domain_sides(const double* uv, int32_t n, int32_t failed, c
 // ---- Refinement ------------------------------------------------------------------------------
 
 int find_c0_line_crossing(gco_data* slots, int32_t surface_id, int32_t curve_id, const double ends[4],
-                          const double t_ab[2], const surface_c0_lines* lines, double* t, double uv[2]) {
+                          const double t_ab[2], const surface_c0_lines* lines, double* t, double uv[2],
+                          c0_crossing_failures* failures) {
     if (slots == nullptr || ends == nullptr || t_ab == nullptr || lines == nullptr || t == nullptr || uv == nullptr)
         return 0;
     for (int dir = 0; dir < 2; ++dir) {
-        const int st = crossing_in_direction(slots, surface_id, curve_id, ends, t_ab, lines, dir, t, uv);
+        const int st = crossing_in_direction(slots, surface_id, curve_id, ends, t_ab, lines, dir, t, uv, failures);
         if (st != 2) return st;
     }
     return 0;
@@ -232,7 +256,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               double* params, double* curve_data, double* surface_data, double* uv,
                               const surface_c0_lines* lines, double* work_knots, double* work_params,
                               double* work_curve, double* work_surface, double* work_uv, int32_t max_knots,
-                              int32_t max_samples) {
+                              int32_t max_samples, c0_crossing_failures* failures) {
     if (slots == nullptr || n_knots == nullptr || span_flags == nullptr || knots == nullptr || params == nullptr ||
         curve_data == nullptr || surface_data == nullptr || uv == nullptr || work_knots == nullptr ||
         work_params == nullptr || work_curve == nullptr || work_surface == nullptr || work_uv == nullptr ||
@@ -292,7 +316,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                     const double ends[4] = {uv0[0], uv0[1], uv1[0], uv1[1]};
                     const double t_ab[2] = {t0, t1};
                     double tc, uvc[2];
-                    if (find_c0_line_crossing(slots, surface_id, curve_id, ends, t_ab, lines, &tc, uvc) == 1 &&
+                    if (find_c0_line_crossing(slots, surface_id, curve_id, ends, t_ab, lines, &tc, uvc, failures) == 1 &&
                         tc > t0 + margin && tc < t1 - margin) {
                         t = tc;
                         guess[0] = uvc[0];
@@ -316,6 +340,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
 }
 
 uint64_t c0_line_crossing_stalls() { return crossing_stalls; }
+uint64_t c0_line_crossing_repeats_skipped() { return crossing_repeats_skipped; }
 
 // ---- Debug dump --------------------------------------------------------------------------------
 

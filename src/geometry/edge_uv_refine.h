@@ -15,9 +15,26 @@
 #define KW_GEOMETRY_EDGE_UV_REFINE_H
 
 #include <cstdint>
+#include <vector>
 
 struct gco_data;
 struct surface_c0_lines;
+
+// The crossing searches of one edge that did not converge (see
+// find_c0_line_crossing): per search the line sought (its direction, 0 u and
+// 1 v, and its index among the lines) and the curve parameters of the samples
+// searched between. A search for the same line between samples that lie
+// within such an interval is not made again: on a folded surface the search
+// that failed between two samples fails again between each pair that later
+// passes put between them, and each failure costs up to ten projections.
+struct c0_crossing_failures {
+    struct failure {
+        int dir;
+        int32_t line;
+        double t0, t1;   // t0 < t1
+    };
+    std::vector<failure> list;
+};
 
 // Whether the failed spans are only the end spans of an edge that ends on a
 // pole side: failed (F) spans failed in all; each of the edge's two ends
@@ -40,7 +57,9 @@ int check_uv_ends_on_domain_sides(const double* uv, int32_t n, int32_t failed, c
 // The new lists are built in the five work arrays, then copied over the
 // caller's arrays, and *n_knots becomes the new boundary count. The caller's
 // arrays and the work arrays hold at most max_knots boundaries and max_samples
-// samples; a refinement that would need more is refused. Returns 0; -1 with
+// samples; a refinement that would need more is refused. The crossing
+// searches (find_c0_line_crossing) share failures (may be null) over the
+// passes of one edge. Returns 0; -1 with
 // the caller's arrays and *n_knots unchanged when the refinement would
 // overflow them, an argument is unusable, or an evaluation or projection fails
 // (the work arrays may then hold anything).
@@ -49,10 +68,13 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               double* params, double* curve_data, double* surface_data, double* uv,
                               const surface_c0_lines* lines, double* work_knots, double* work_params,
                               double* work_curve, double* work_surface, double* work_uv, int32_t max_knots,
-                              int32_t max_samples);
+                              int32_t max_samples, c0_crossing_failures* failures = nullptr);
 
 // Crossing searches since the process started that ended for making no progress.
 uint64_t c0_line_crossing_stalls();
+// Crossing searches since the process started that were not made because
+// the same search had failed over an interval holding theirs.
+uint64_t c0_line_crossing_repeats_skipped();
 
 // Where the curve between two samples (their (u,v) as ends = {u_a, v_a, u_b,
 // v_b}, their parameters t_ab = {t_a, t_b}) crosses an interior C0 line of
@@ -66,8 +88,12 @@ uint64_t c0_line_crossing_stalls();
 // with *t and uv on the line (within 5e-8 of the range, or 10 times that after
 // the last step); 0 when there is no crossing or the search did not converge;
 // -1 when an evaluation or projection fails.
+// With failures (may be null), a search for a line that failed between
+// samples whose parameters hold t_ab is not made (0), and a search that does
+// not converge is added to the list.
 int find_c0_line_crossing(gco_data* slots, int32_t surface_id, int32_t curve_id, const double ends[4],
-                          const double t_ab[2], const surface_c0_lines* lines, double* t, double uv[2]);
+                          const double t_ab[2], const surface_c0_lines* lines, double* t, double uv[2],
+                          c0_crossing_failures* failures = nullptr);
 
 // Writes the first sampling of an edge whose (u,v) curve could not be made
 // to the info level -- the (u,v) values, the curve points and foot points

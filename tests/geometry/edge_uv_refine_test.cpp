@@ -236,6 +236,35 @@ TEST(EdgeUvRefine, CrossingSearchTable) {
     EXPECT_EQ(find_c0_line_crossing(g.slots, 0, 0, across, t_ab, &g.lines, &t, uv), -1);
 }
 
+// A crossing search that does not converge (samples whose (u, v) say the
+// curve crosses u = 2 between them, where the arc stays beyond it) is kept;
+// a search for the same line between samples within its interval is not
+// made again (nothing is evaluated: a slot that is no curve does not
+// matter) and is counted, while one over a wider interval, or without the
+// list, is made.
+TEST(EdgeUvRefine, AFailedCrossingSearchIsNotMadeAgainWithinItsInterval) {
+    Geometry g;
+    c0_crossing_failures failures;
+    const double ends[4] = {2.5, 0.1, 1.5, 0.1};
+    const double t_ab[2] = {0.5, 1.0};
+    double t = -1, uv[2] = {-1, -1};
+    ASSERT_EQ(find_c0_line_crossing(g.slots, 0, 1, ends, t_ab, &g.lines, &t, uv, &failures), 0);
+    ASSERT_EQ(failures.list.size(), 1u);
+    EXPECT_EQ(failures.list[0].dir, 0);
+    EXPECT_EQ(failures.list[0].line, 2);
+    EXPECT_EQ(failures.list[0].t0, 0.5);
+    EXPECT_EQ(failures.list[0].t1, 1.0);
+    const uint64_t skipped = c0_line_crossing_repeats_skipped();
+    const double inside[2] = {0.9, 0.6};
+    EXPECT_EQ(find_c0_line_crossing(g.slots, 0, 0, ends, inside, &g.lines, &t, uv, &failures), 0);
+    EXPECT_EQ(c0_line_crossing_repeats_skipped(), skipped + 1);
+    const double wider[2] = {0.4, 0.9};
+    EXPECT_EQ(find_c0_line_crossing(g.slots, 0, 0, ends, wider, &g.lines, &t, uv, &failures), -1);
+    EXPECT_EQ(find_c0_line_crossing(g.slots, 0, 0, ends, inside, &g.lines, &t, uv), -1);
+    EXPECT_EQ(c0_line_crossing_repeats_skipped(), skipped + 1);
+    EXPECT_EQ(failures.list.size(), 1u);
+}
+
 TEST(EdgeUvRefine, FailureLeavesTheCallersArraysUnchanged) {
     TestProgressFile progress;
     ASSERT_TRUE(progress.open("refine_"));

@@ -29,16 +29,29 @@
 // takes the mean of its triangles' normals, or, when even that points away
 // from one, each such triangle gets a node of its own there with the
 // triangle's normal.
+//
+// A face whose edges lie far off its surface (farther than the edge's own
+// tolerance, ten chordal deviations and a hundredth of the face's box
+// diagonal) is not given to the mesher: no mesh of it could meet the
+// deviation asked for, and the mesher's refinement towards that deviation
+// along such a boundary ran for seconds before it failed. The face is left
+// out and counted with the faces that gave no triangle; the rest of the body
+// is meshed without it.
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <Geom2d_Curve.hxx>
+#include <Geom_Curve.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Standard_Failure.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Face.hxx>
@@ -50,6 +63,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -89,6 +103,14 @@ constexpr double kClosureDistance = 1e-9;
 // rounding.
 constexpr double kLeastAreaRatio = 1e-9;
 
+// A face's edges lie off its surface when a sample of an edge's curve lies
+// farther from the surface point of the edge's (u, v) curve than the edge's
+// tolerance, this many chordal deviations and this share of the face's box
+// diagonal; each edge is sampled at this many intervals.
+constexpr double kOffSurfaceDeviations = 10.0;
+constexpr double kOffSurfaceDiagonalShare = 0.01;
+constexpr int kOffSurfaceIntervals = 16;
+
 bool normal_defined(const gp_Vec& du, const gp_Vec& dv, const gp_Vec& cross) {
     const double u2 = du.SquareMagnitude(), v2 = dv.SquareMagnitude();
     const double least = kSingularRatio * kSingularRatio;
@@ -105,6 +127,40 @@ double deviation_for(const TopoDS_Shape& shape, double asked_metres) {
         metres = kDeviationPerDiagonal * diagonal;
     }
     return std::max(kLeastDeviation, metres) * kMillimetresPerMetre;
+}
+
+// Whether an edge of face lies off the face's surface (see the constants); a
+// face whose edges cannot be sampled (no curve, an infinite range, Open
+// CASCADE failing on a sample) is left to the mesher.
+bool edges_off_surface(const TopoDS_Face& face, double deviation) try {
+    TopLoc_Location surface_at;
+    const Handle(Geom_Surface)& surface = BRep_Tool::Surface(face, surface_at);
+    if (surface.IsNull()) return false;
+    Bnd_Box bounds;
+    BRepBndLib::Add(face, bounds, /*useTriangulation=*/Standard_False);
+    const double diagonal = bounds.IsVoid() ? 0.0 : std::sqrt(bounds.SquareExtent());
+    const double floor = std::max(kOffSurfaceDeviations * deviation, kOffSurfaceDiagonalShare * diagonal);
+    for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+        const TopoDS_Edge& edge = TopoDS::Edge(e.Current());
+        if (BRep_Tool::Degenerated(edge)) continue;
+        double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+        TopLoc_Location curve_at;
+        const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, curve_at, a, b);
+        const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(edge, face, c, d);
+        if (curve.IsNull() || uv.IsNull()) continue;
+        if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) continue;
+        const double bound = std::max(floor, BRep_Tool::Tolerance(edge));
+        for (int k = 0; k <= kOffSurfaceIntervals; ++k) {
+            const double f = static_cast<double>(k) / kOffSurfaceIntervals;
+            const gp_Pnt on_curve = curve->Value(a + (b - a) * f).Transformed(curve_at.Transformation());
+            const gp_Pnt2d at = uv->Value(c + (d - c) * f);
+            const gp_Pnt on_surface = surface->Value(at.X(), at.Y()).Transformed(surface_at.Transformation());
+            if (on_curve.Distance(on_surface) > bound) return true;
+        }
+    }
+    return false;
+} catch (const Standard_Failure&) {
+    return false;
 }
 
 // The normals of the nodes where the surface has none: the normal of each
@@ -380,9 +436,31 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
     // The mesher writes its triangles into the faces: it meshes a copy.
     const std::shared_ptr<const CompletedBody> copy = copy_completed(*completed);
 
+    // The faces whose edges lie off their surfaces stay out of the mesher:
+    // it meshes the body's other faces (sharing their edges as in the body).
+    std::set<int> off_surface;
+    for (int tag : body_entities(body)) {
+        const TopologyData* face = nullptr;
+        if (find_topology(tag, &face, KI_class_face) != KI_no_errors) continue;
+        const TopoDS_Shape* copied = copy->find(tag);
+        if (copied && edges_off_surface(TopoDS::Face(*copied), parameters.Deflection)) off_surface.insert(tag);
+    }
+    TopoDS_Shape meshed_shape = copy->shape;
+    if (!off_surface.empty()) {
+        BRep_Builder builder;
+        TopoDS_Compound kept;
+        builder.MakeCompound(kept);
+        for (int tag : body_entities(body)) {
+            const TopologyData* face = nullptr;
+            if (find_topology(tag, &face, KI_class_face) != KI_no_errors || off_surface.count(tag)) continue;
+            if (const TopoDS_Shape* copied = copy->find(tag)) builder.Add(kept, *copied);
+        }
+        meshed_shape = kept;
+    }
+
     Handle(AbortProgress) progress = new AbortProgress();
     BRepMesh_IncrementalMesh mesher;
-    mesher.SetShape(copy->shape);
+    mesher.SetShape(meshed_shape);
     mesher.ChangeParameters() = parameters;
     mesher.Perform(progress->Start());
     if (int code = stop_requested()) return code;
@@ -391,6 +469,11 @@ int facet_body(int body, const FacetOptions& options, FacetBody* out) {
     for (int tag : body_entities(body)) {
         const TopologyData* face = nullptr;
         if (find_topology(tag, &face, KI_class_face) != KI_no_errors) continue;
+        if (off_surface.count(tag)) {
+            ++result.unmeshed_faces;
+            ++result.off_surface_faces;
+            continue;
+        }
         const TopoDS_Shape* copied = copy->find(tag);
         if (!copied) {
             // A sheet's face without a surface that completion left out is

@@ -44,6 +44,10 @@ struct FacetFace {
 struct FacetBody {
     std::vector<FacetFace> faces;
     int unmeshed_faces = 0;  // faces that gave no triangle (no surface, open loops, meshing failed)
+    // Of those, the faces not meshed because their edges lie far off their
+    // surfaces (farther than the edge's tolerance, ten chordal deviations and
+    // a hundredth of the face's box diagonal).
+    int off_surface_faces = 0;
 };
 
 // Meshes body (a body tag). 0 with *out filled (a body none of whose faces

@@ -397,7 +397,7 @@ TEST_P(AttachCycleTest, TextExtentOverrunOfAChainEnds) {
     if (form() != CatiaForm::aix) GTEST_SKIP() << "stored models";
     const std::string refused = "depend on themselves";
     for (const char* name : {"chained-text-extent-1.model", "chained-text-extent-2.model",
-                             "chained-text-extent-3.model"}) {
+                             "chained-text-extent-3.model", "chained-text-extent-4.model"}) {
         SCOPED_TRACE(name);
         const auto start = std::chrono::steady_clock::now();
         const std::string path = std::string(KW_TEST_DATA_DIR) + "/annotation_cycles/" + name;

@@ -588,6 +588,50 @@ TEST_F(PkFacetTest, FacesThatCannotBeMeshedAreLeftOutAndCounted) {
     }
 }
 
+// A face whose edges lie far off its surface (one corner of a face on the
+// plane z = 0 lifted by a distance of the face's size, its loop's (u, v)
+// curves the edges' shadows on the plane) is not meshed: no mesh of it meets
+// the deviation, and the mesher's refinement along such a boundary once ran
+// for seconds on a damaged model. It is left out and counted; the sound face
+// beside it is meshed. A face whose corner is lifted less than a hundredth
+// of its size is meshed as before.
+TEST_F(PkFacetTest, FacesWhoseEdgesLieOffTheirSurfacesAreLeftOutAndCounted) {
+    struct Case {
+        const char* name;
+        double lift;       // of the corner (100, 100), model units
+        bool refused;
+    };
+    const Case cases[] = {
+        {"corner lifted by the face's size", 100.0, true},
+        {"corner lifted by a third of it", 30.0, true},
+        {"corner lifted below a hundredth of it", 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BRep_Builder builder;
+        TopoDS_Compound faces;
+        builder.MakeCompound(faces);
+        builder.Add(faces, face_on_plane({gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 100, c.lift),
+                                          gp_Pnt(0, 100, 0)}));
+        builder.Add(faces, face_on_plane({gp_Pnt(200, 0, 0), gp_Pnt(300, 0, 0), gp_Pnt(300, 100, 0)}));
+        const int body = imported(faces, KI_body_sheet);
+        const std::vector<int> listed = faces_listed(body);
+        ASSERT_EQ(listed.size(), 2u);
+        FacetBody mesh;
+        ASSERT_EQ(facet(body, &mesh), KI_no_errors);
+        if (c.refused) {
+            EXPECT_EQ(faces_meshed(mesh), std::vector<int>{listed[1]});
+            EXPECT_EQ(mesh.unmeshed_faces, 1);
+            EXPECT_EQ(mesh.off_surface_faces, 1);
+            EXPECT_NEAR(mesh_facts(mesh).area, 0.005, 1e-12);
+        } else {
+            EXPECT_EQ(faces_meshed(mesh), listed);
+            EXPECT_EQ(mesh.unmeshed_faces, 0);
+            EXPECT_EQ(mesh.off_surface_faces, 0);
+        }
+    }
+}
+
 // Tags that name no body, a body rolled back, options that are not numbers,
 // no result: codes, the result emptied.
 TEST_F(PkFacetTest, BadArgumentsAnswerCodes) {
