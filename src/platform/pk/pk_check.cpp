@@ -643,7 +643,7 @@ private:
     // Whether shape holds exactly one face, and that face lies on a plane.
     static bool single_planar_face(const TopoDS_Shape& shape) {
         TopExp_Explorer face(shape, TopAbs_FACE);
-        if (!face.More()) return false;
+        if (!face.More() || BRep_Tool::Surface(TopoDS::Face(face.Current())).IsNull()) return false;
         const bool planar = BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane;
         face.Next();
         return planar && !face.More();

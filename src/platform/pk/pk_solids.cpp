@@ -157,7 +157,7 @@ std::vector<int> generated_faces(const TopoDS_Shape& generator, BRepBuilderAPI_C
 // nearly in the face's plane) has its whole shape checked.
 bool swept_valid(const TopoDS_Shape& generator, const Sweep& sweep, const CompletedBody& before,
                  const TopoDS_Shape& swept) {
-    if (sweep.linear && generator.ShapeType() == TopAbs_FACE) {
+    if (sweep.linear && generator.ShapeType() == TopAbs_FACE && !BRep_Tool::Surface(TopoDS::Face(generator)).IsNull()) {
         const BRepAdaptor_Surface surface(TopoDS::Face(generator), false);
         if (surface.GetType() == GeomAbs_Plane &&
             std::fabs(gp_Vec(surface.Plane().Axis().Direction()).Dot(sweep.vector)) >=
