@@ -26,8 +26,9 @@
 //           triangles.
 // Before timing, both sides run once and must give the same number of
 // triangles for every body (the same mesher on equal copies with the same
-// parameters, so exactly the same); a difference stops the benchmark with an
-// error. Timing: CPU time per run, medians of 5 repetitions, pinned to one
+// parameters, so exactly the same, less the triangles with two corners at
+// one point, which the layer leaves out); a difference stops the benchmark
+// with an error. Timing: CPU time per run, medians of 5 repetitions, pinned to one
 // core (taskset -c N), best with --benchmark_enable_random_interleaving=true
 // so that the sides share a busy machine's slow spells; items are
 // triangles, so items per second is triangles per second.
@@ -180,7 +181,15 @@ void direct_mesh(const std::vector<DirectInput>& inputs, benchmark::State* state
                 TopLoc_Location location;
                 const Handle(Poly_Triangulation)& mesh =
                     BRep_Tool::Triangulation(TopoDS::Face(faces.Current()), location);
-                if (!mesh.IsNull()) count += mesh->NbTriangles();
+                if (mesh.IsNull()) continue;
+                // The layer leaves out a triangle with two corners at one
+                // point (at a pole or an apex): it has no area.
+                for (int t = 1; t <= mesh->NbTriangles(); ++t) {
+                    int a = 0, b = 0, c = 0;
+                    mesh->Triangle(t).Get(a, b, c);
+                    const gp_Pnt pa = mesh->Node(a), pb = mesh->Node(b), pc = mesh->Node(c);
+                    if (!pa.IsEqual(pb, 0.0) && !pb.IsEqual(pc, 0.0) && !pc.IsEqual(pa, 0.0)) ++count;
+                }
             }
             triangles->push_back(count);
         }

@@ -22,6 +22,7 @@
 #include <BOPAlgo_ListOfCheckResult.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
+#include <GeomAbs_SurfaceType.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -368,6 +369,7 @@ public:
     // Stops between steps once the call must stop (stop_requested).
     void run() {
         const TopoDS_Shape& shape = completed_.shape;
+        bool checker_passed = false;  // Open CASCADE's checker found the sheet, wire or acorn valid
         // A solid's shells one by one; a sheet, wire or acorn whole.
         bool solid = false;
         for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More() && !solid; s.Next()) solid = true;
@@ -387,11 +389,11 @@ public:
             }
             if (stop_requested()) return;
             shell_sense_faults();
-        } else if (!completed_.checked_valid) {
+        } else {
             // A shape the checker already found valid as it was made (and
             // unchanged since: any change makes a new completed shape)
             // would give no status.
-            analyse(shape);
+            checker_passed = completed_.checked_valid || analyse(shape);
         }
         if (stop_requested()) return;
         given_vertices();
@@ -402,7 +404,11 @@ public:
         Handle(BoundedProgress) bound = new BoundedProgress();
         surfaces_that_cut_themselves(bound.get());
         if (stop_requested()) return;
-        interferences(bound);
+        // On a plane, edges and vertices meet in space where their (u, v)
+        // curves meet, which the checker's loop tests (a loop crossing
+        // itself, loops crossing each other) have already tested: a single
+        // planar face the checker passed needs only the short-edge test.
+        interferences(bound, !(checker_passed && single_planar_face(shape)));
     }
 
 private:
@@ -457,9 +463,10 @@ private:
         faults_->add(token, entity, second, position_of(shape));
     }
 
-    void analyse(const TopoDS_Shape& piece) {
+    // Whether the checker found piece valid.
+    bool analyse(const TopoDS_Shape& piece) {
         BRepCheck_Analyzer analyzer(piece);
-        if (analyzer.IsValid()) return;
+        if (analyzer.IsValid()) return true;
         for (TopAbs_ShapeEnum kind : {TopAbs_VERTEX, TopAbs_EDGE, TopAbs_WIRE, TopAbs_FACE, TopAbs_SHELL}) {
             TopTools_IndexedMapOfShape shapes;
             TopExp::MapShapes(piece, kind, shapes);
@@ -474,6 +481,7 @@ private:
                 }
             }
         }
+        return false;
     }
 
     // Completion widens a vertex's tolerance to reach the ends of its edges'
@@ -632,6 +640,15 @@ private:
         }
     }
 
+    // Whether shape holds exactly one face, and that face lies on a plane.
+    static bool single_planar_face(const TopoDS_Shape& shape) {
+        TopExp_Explorer face(shape, TopAbs_FACE);
+        if (!face.More() || BRep_Tool::Surface(TopoDS::Face(face.Current())).IsNull()) return false;
+        const bool planar = BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane;
+        face.Next();
+        return planar && !face.More();
+    }
+
     // Two sub-shapes of the body that interfere: one face with itself (its
     // surface cuts itself inside it, 13805); shapes of one face (its
     // boundary crosses itself, 13804); else the faces holding them cross
@@ -669,13 +686,15 @@ private:
     // their own (a share of the call's budget). Tests that cannot be made,
     // or are stopped by the bound, are the fault 13829 on the body, never a
     // body found sound.
-    void interferences(const Handle(BoundedProgress)& progress) {
+    // self_interferences: the shapes are tested against each other (else
+    // only the short edges are tested).
+    void interferences(const Handle(BoundedProgress)& progress, bool self_interferences) {
         if (progress->bound_hit()) return;
         try {
             BOPAlgo_ArgumentAnalyzer analyzer;
             analyzer.SetShape1(completed_.shape);
             analyzer.ArgumentTypeMode() = false;
-            analyzer.SelfInterMode() = true;
+            analyzer.SelfInterMode() = self_interferences;
             analyzer.SmallEdgeMode() = true;
             analyzer.RebuildFaceMode() = false;
             analyzer.TangentMode() = false;

@@ -21,7 +21,9 @@
 #include <BRep_Tool.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
+#include <NCollection_DataMap.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopoDS.hxx>
 #include <Geom_Curve.hxx>
@@ -110,10 +112,19 @@ struct Sewn {
         }
         return image;
     }
+    // The image of an entity of a given body, found once: a face's is asked
+    // for again by the tags it keeps and the attributes it passes on, and
+    // each look-up through a pass rebuilds the face's edges.
     TopoDS_Shape image(const TopoDS_Shape& original) const {
         if (!copier->IsDone()) return TopoDS_Shape();
-        return image_after(copier->ModifiedShape(original), 0);
+        if (const TopoDS_Shape* found = images_.Seek(original)) return *found;
+        TopoDS_Shape found = image_after(copier->ModifiedShape(original), 0);
+        images_.Bind(original, found);
+        return found;
     }
+
+private:
+    mutable NCollection_DataMap<TopoDS_Shape, TopoDS_Shape, TopTools_OrientedShapeMapHasher> images_;
 };
 
 int check_given(int n_bodies, const PK_BODY_t* bodies, std::vector<GivenBody>* given) {

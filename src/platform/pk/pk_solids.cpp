@@ -11,6 +11,7 @@
 // generated from the swept edges are listed for the caller. CRSOFA sews
 // copies of faces into new bodies, whose faces take the attributes of the
 // faces they were copied from.
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -33,6 +34,7 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
+#include <GeomAbs_SurfaceType.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Vec.hxx>
@@ -69,6 +71,10 @@ constexpr double kLargestLength = 2 * kModellingSpace;
 // micrometre, well above the rounding of shared edges, well below any
 // feature of a model.
 constexpr double kSewingTolerance = 1e-3;
+// The least cosine between a linear sweep's vector and a planar face's
+// plane for which the swept solid is known valid from the face (about 0.06
+// degrees); a sweep closer to the plane is checked whole.
+constexpr double kLeastOutOfPlane = 1e-3;
 
 // A radius or height in metres as kept inside (millimetres): KI_bad_value
 // unless it is a number in [kSmallestLength, kLargestLength] (or exactly 0
@@ -142,6 +148,25 @@ std::vector<int> generated_faces(const TopoDS_Shape& generator, BRepBuilderAPI_C
     return tags;
 }
 
+// Whether the shape a sweep made is valid. A planar face moved out of its
+// plane sweeps to the face, its translate and one ruled face along each of
+// its edges, which Open CASCADE joins exactly: that solid is valid just when
+// the face is, so only the face is checked, and not even the face when the
+// checker found the sheet valid as it was made (its shape is unchanged
+// since). Every other sweep (a wire, a revolution, a curved face, a vector
+// nearly in the face's plane) has its whole shape checked.
+bool swept_valid(const TopoDS_Shape& generator, const Sweep& sweep, const CompletedBody& before,
+                 const TopoDS_Shape& swept) {
+    if (sweep.linear && generator.ShapeType() == TopAbs_FACE && !BRep_Tool::Surface(TopoDS::Face(generator)).IsNull()) {
+        const BRepAdaptor_Surface surface(TopoDS::Face(generator), false);
+        if (surface.GetType() == GeomAbs_Plane &&
+            std::fabs(gp_Vec(surface.Plane().Axis().Direction()).Dot(sweep.vector)) >=
+                kLeastOutOfPlane * sweep.vector.Magnitude())
+            return before.checked_valid || BRepCheck_Analyzer(generator).IsValid();
+    }
+    return BRepCheck_Analyzer(swept).IsValid();
+}
+
 // SWEENT and SWIENT: sweeps the body in place and lists its lateral faces.
 // A sheet's face sweeps to a solid, a wire's edges to a sheet; a solid or an
 // acorn is not swept (KI_wrong_class), nor a sheet of more than one face.
@@ -172,7 +197,7 @@ int sweep_body(int body_tag, const Sweep& sweep, int* lateral) {
     // other than at its boundary (it would sweep through itself).
     if (!maker->IsDone()) return KI_invalid_geometry;
     const TopoDS_Shape swept = maker->Shape();
-    if (swept.IsNull() || !BRepCheck_Analyzer(swept).IsValid()) return KI_invalid_geometry;
+    if (swept.IsNull() || !swept_valid(generator, sweep, *before, swept)) return KI_invalid_geometry;
 
     // From the body's entities through the copy and the sweep.
     TopTools_ListOfShape originals;

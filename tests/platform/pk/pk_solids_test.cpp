@@ -12,6 +12,7 @@
 #include <GC_MakeArcOfCircle.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Wire.hxx>
 #include <gp_Circ.hxx>
@@ -601,6 +602,42 @@ TEST_F(PkTest, BadSweepsGiveCodesAndChangeNothing) {
     EXPECT_EQ(ifail, KI_null_argument);
     untouched.check("null arguments");
     EXPECT_EQ(body_digest(sheet), digest);
+}
+
+// Planar faces Open CASCADE's face maker takes but its checker refuses: a
+// loop that crosses itself, and a hole outside the face. Swept out of their
+// plane they would give invalid solids, so they are not swept.
+TEST_F(PkTest, InvalidPlanarFacesAreNotSwept) {
+    const double s = 10.0;  // mm
+    const TopoDS_Wire bow_tie =
+        BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(s, s, 0), gp_Pnt(s, 0, 0), gp_Pnt(0, s, 0), true);
+    const TopoDS_Wire square =
+        BRepBuilderAPI_MakePolygon(gp_Pnt(0, 0, 0), gp_Pnt(s, 0, 0), gp_Pnt(s, s, 0), gp_Pnt(0, s, 0), true);
+    const TopoDS_Wire far_hole = TopoDS::Wire(
+        BRepBuilderAPI_MakePolygon(gp_Pnt(3 * s, 0, 0), gp_Pnt(4 * s, 0, 0), gp_Pnt(4 * s, s, 0),
+                                   gp_Pnt(3 * s, s, 0), true)
+            .Wire()
+            .Reversed());
+    BRepBuilderAPI_MakeFace with_far_hole(square);
+    with_far_hole.Add(far_hole);
+    const struct {
+        const char* name;
+        TopoDS_Face face;
+    } cases[] = {
+        {"loop crossing itself", BRepBuilderAPI_MakeFace(bow_tie).Face()},
+        {"hole outside the face", with_far_hole.Face()},
+    };
+    for (const auto& c : cases) {
+        ASSERT_FALSE(BRepCheck_Analyzer(c.face).IsValid()) << c.name;
+        const int sheet = solid_imported(c.face, KI_body_sheet);
+        ASSERT_NE(sheet, 0) << c.name;
+        const std::string digest = body_digest(sheet);
+        int lateral = -7;
+        EXPECT_EQ(sweent(sheet, {0, 0, 0.01}, &lateral), KI_invalid_geometry) << c.name;
+        EXPECT_EQ(lateral, -7) << c.name;
+        EXPECT_EQ(solid_body_type(sheet), KI_body_sheet) << c.name;
+        EXPECT_EQ(body_digest(sheet), digest) << c.name;
+    }
 }
 
 TEST_F(PkTest, RolledBackSweepsRestoreTheBody) {
