@@ -25,6 +25,7 @@
 #include "frontend/options/option_parser.h"
 #include "frontend/options/options_listing.h"
 #include "frontend/translate.h"
+#include "geometry/surface_newton.h"
 #include "jt/export_driver.h"
 
 // ---- Process-wide script state -------------------------------------------------
@@ -200,5 +201,7 @@ int run_translation(int argc, const char* const* argv, const char* version) {
 
     // K.
     confirm_translation(argc, argv);
+    // The surface inversion buffers grown by this run go with it.
+    reset_surface_inversion_state();
     return result;
 }

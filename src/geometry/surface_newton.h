@@ -99,7 +99,8 @@ struct psurface_inversion_knots {
 psurface_inversion_knots inversion_knots();
 
 // Releases the working state and its buffers. Called at the start of each run
-// so that no state of an interrupted inversion outlives it.
+// so that no state of an interrupted inversion outlives it, and at its end so
+// that the run leaves none of their memory behind.
 void reset_surface_inversion_state();
 
 // ---- Psurface evaluation and step --------------------------------------------------------

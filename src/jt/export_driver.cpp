@@ -302,6 +302,10 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     (void)flag;
     int32_t own_cell = 0;
     int32_t& cell = status ? *status : own_cell;
+    // The properties kept for reuse go with the export, however it ends.
+    struct PropertyCacheRelease {
+        ~PropertyCacheRelease() { release_node_property_cache(); }
+    } property_cache_release;
     if (!block || !block->gco_data || block->num_ents < 1 || !output_name || !*output_name) {
         // Nothing that could be written: said as such, and never a success.
         if (write_status == 0) write_status = 1;

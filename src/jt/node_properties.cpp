@@ -429,6 +429,8 @@ int put_jt_node_properties(gco_block* block, int index, JtkHierarchy* node) {
     return 0;
 }
 
+void release_node_property_cache() { property_cache() = PropertyCache(); }
+
 void reset_node_property_state() {
     filter_state() = FilterState();
     property_cache() = PropertyCache();

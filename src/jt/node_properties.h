@@ -82,4 +82,9 @@ int is_known_node_attribute(const char* name);
 // start of a process (tests).
 void reset_node_property_state();
 
+// Forgets the properties kept for attaching again (their objects stay with
+// the toolkit): called at the end of each export, so that the export leaves
+// none of its memory behind.
+void release_node_property_cache();
+
 #endif

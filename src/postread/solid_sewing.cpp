@@ -110,17 +110,43 @@ void drop_body(gco_block* block, std::vector<int32_t>& bodies, size_t i) {
 
 bool finite3(const double* p) { return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]); }
 
-// The vertex grid of the matching: 100 cells per axis over the vertices' box.
+// The vertex grid of the matching: 100 cells per axis over the vertices' box,
+// held as blocks of 100 cell heads (one block per x, y column of cells). A
+// column's block is set up when the first node goes into it, from storage
+// reserved at the start for as many blocks as there are vertices (or
+// columns), so that a call pays for the columns its vertices reach, never
+// for the million cells, and allocates nothing once the grid is on.
 struct VertexGrid {
     static constexpr int kCells = 100;
+    static constexpr size_t kColumns = static_cast<size_t>(kCells) * kCells;
     bool on = false;
     double origin[3] = {0, 0, 0};
     double cell[3] = {0, 0, 0};
-    std::vector<int32_t> heads;   // per cell, the newest node, -1 none
+    std::vector<int32_t> block_of;   // per column, its block's first head, -1 none yet
+    std::vector<int32_t> heads;      // the blocks: per cell, the newest node, -1 none
     struct Node { int32_t vertex, rep, next; };
     std::vector<Node> nodes;
 
-    int32_t& head(int i, int j, int k) { return heads[(static_cast<size_t>(i) * kCells + j) * kCells + k]; }
+    // Reserves the storage of a grid of at most vertices nodes.
+    void reserve(size_t vertices) {
+        block_of.assign(kColumns, -1);
+        heads.reserve(std::min(vertices, kColumns) * kCells);
+        nodes.reserve(vertices);
+    }
+    // The newest node of a cell, -1 none.
+    int32_t head(int i, int j, int k) const {
+        const int32_t block = block_of[static_cast<size_t>(i) * kCells + j];
+        return block < 0 ? -1 : heads[static_cast<size_t>(block) + k];
+    }
+    // The head of a cell, its column's block set up first when it has none.
+    int32_t& head_to_fill(int i, int j, int k) {
+        int32_t& block = block_of[static_cast<size_t>(i) * kCells + j];
+        if (block < 0) {
+            block = static_cast<int32_t>(heads.size());
+            heads.insert(heads.end(), kCells, -1);
+        }
+        return heads[static_cast<size_t>(block) + k];
+    }
     int index(int axis, double p) const {
         const double t = std::trunc((p - origin[axis]) / cell[axis]);
         return static_cast<int>(std::min(std::max(t, 0.0), static_cast<double>(kCells - 1)));
@@ -288,8 +314,7 @@ int sew_solids(gco_block* block, std::vector<int32_t>& bodies, int32_t* count, d
     }
     if (grid.on) {
         try {
-            grid.heads.assign(static_cast<size_t>(VertexGrid::kCells) * VertexGrid::kCells * VertexGrid::kCells, -1);
-            grid.nodes.reserve(nv);
+            grid.reserve(nv);
         } catch (const std::bad_alloc&) {
             grid.on = false;
         }
@@ -341,7 +366,7 @@ int sew_solids(gco_block* block, std::vector<int32_t>& bodies, int32_t* count, d
         rep_position.push_back(static_cast<int32_t>(q));
         rep_coords.insert(rep_coords.end(), P, P + 3);
         if (finite && grid.on) {
-            int32_t& head = grid.head(grid.index(0, P[0]), grid.index(1, P[1]), grid.index(2, P[2]));
+            int32_t& head = grid.head_to_fill(grid.index(0, P[0]), grid.index(1, P[1]), grid.index(2, P[2]));
             grid.nodes.push_back({vertices[q], n, head});
             head = static_cast<int32_t>(grid.nodes.size() - 1);
         }

@@ -224,6 +224,22 @@ TEST_F(NodePropertiesTest, NodesCarryingTheSamePropertyShareOneObject) {
     EXPECT_EQ(props(later)[0].state, 0);
 }
 
+TEST_F(NodePropertiesTest, AReleasedCacheMakesEachPropertyAfresh) {
+    // The end of an export forgets the properties kept for reuse: the next
+    // node gets a property object of its own, with the same value.
+    JtkAssembly* before = JtkEntityFactory::createAssembly("BEFORE");
+    JtkAssembly* again = JtkEntityFactory::createAssembly("AGAIN");
+    JtkAssembly* after = JtkEntityFactory::createAssembly("AFTER");
+    ASSERT_EQ(attach_node_property(before, "Colour", "red", 0), 1);
+    ASSERT_EQ(attach_node_property(again, "Colour", "red", 0), 1);
+    EXPECT_EQ(before->getProperty(0), again->getProperty(0));
+    release_node_property_cache();
+    ASSERT_EQ(attach_node_property(after, "Colour", "red", 0), 1);
+    EXPECT_NE(after->getProperty(0), before->getProperty(0));
+    EXPECT_EQ(props(after)[0].value, "red");
+    EXPECT_EQ(props(after)[0].state, 0);
+}
+
 TEST_F(NodePropertiesTest, TextsThatAreNotUtf8AreReadAsLatin1) {
     const int32_t d = add_detail();
     add_text_attribute_k_u(b.block.gco_data, d, 900, "CAF\xC9", "cr\xE8me \xFF", ATTR_UNKNOWN);

@@ -14,9 +14,10 @@
 // Definitions are found by name through an index kept beside the session,
 // a cache that every read checks against the tag table (the tag must name a
 // live definition of that name), so a roll-back that undoes a definition
-// leaves no stale answer. The standard definitions are made when first
-// looked up, as lasting entities of the session: no roll-back undoes them,
-// whichever marks are live when they are made.
+// leaves no stale answer; it is released when the session stops. The
+// standard definitions are made when first looked up, as lasting entities
+// of the session: no roll-back undoes them, whichever marks are live when
+// they are made.
 #include "platform/pk/pk_attributes.h"
 
 #include <algorithm>
@@ -48,12 +49,17 @@ struct DefinitionIndex {
     std::unordered_map<std::string, int> by_name;
 };
 
-DefinitionIndex& definition_index() {
+// The index as it is, of whichever session made it.
+DefinitionIndex& stored_index() {
     static DefinitionIndex index;
+    return index;
+}
+
+DefinitionIndex& definition_index() {
+    DefinitionIndex& index = stored_index();
     session();  // started first, so that the index is of the session that runs
     if (index.session != pk_layer_starts()) {
-        index.by_name.clear();
-        index.standard_made = false;
+        index = DefinitionIndex();
         index.session = pk_layer_starts();
     }
     return index;
@@ -238,6 +244,8 @@ std::shared_ptr<const AttributeDefinition> standard_definition(const char* name,
 }
 
 }  // namespace
+
+void release_definition_index() { stored_index() = DefinitionIndex(); }
 
 int make_standard_definitions() {
     DefinitionIndex& index = definition_index();

@@ -25,6 +25,10 @@ int find_payload(int tag, const Payload** payload) {
 // of the session (no roll-back undoes them). 0 or a code.
 int make_standard_definitions();
 
+// Releases the index of the session's definitions by name: called when the
+// session stops, so that a stopped session leaves nothing of it behind.
+void release_definition_index();
+
 // DELENT of an attribute definition (refused: KI_wrong_class) or an
 // attribute (taken off its owner, then deleted). Journaled; 0 or a code.
 int delete_attribute_entity(int tag, const Entity& entity);

@@ -13,6 +13,8 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/pk/pk_attributes.h"
+
 namespace pk_layer {
 
 // --- Entity classes ----------------------------------------------------------
@@ -288,7 +290,10 @@ extern "C" int pk_layer_start(void) {
     }
 }
 
-extern "C" void pk_layer_stop(void) { pk_layer::running_session.reset(); }
+extern "C" void pk_layer_stop(void) {
+    pk_layer::running_session.reset();
+    pk_layer::release_definition_index();
+}
 
 extern "C" int pk_layer_is_running(void) { return pk_layer::running_session ? 1 : 0; }
 

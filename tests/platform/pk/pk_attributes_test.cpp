@@ -9,6 +9,7 @@
 #include <gp_Trsf.hxx>
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -19,6 +20,11 @@
 #include "pk_test_support.h"
 
 using namespace pk_test;
+
+#if defined(__SANITIZE_ADDRESS__)
+// The bytes the address sanitizer's allocator holds for the program.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes(void);
+#endif
 
 namespace {
 
@@ -293,6 +299,37 @@ TEST_F(PkAttributesTest, DefinitionsAreMadeOnceAndFoundByName) {
     ASSERT_EQ(pk_layer_reset(), KI_no_errors);
     EXPECT_EQ(endfnm("XT_ENTITY_ID", &other), KI_no_errors);
     EXPECT_EQ(other, 0);
+}
+
+// Stopping the session releases the index of its definitions by name with
+// it: a session that made many definitions leaves no memory behind once
+// stopped, and the next session finds none of them.
+TEST_F(PkAttributesTest, StoppingTheSessionReleasesItsDefinitionIndex) {
+#if !defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the heap is measured through the address sanitizer";
+#else
+    const auto define = [](int count) {
+        for (int i = 0; i < count; ++i) {
+            int definition = 0;
+            ASSERT_EQ(cratdf("INDEXED_" + std::to_string(i), 5801, {KI_class_face}, {KI_attribute_field_integer},
+                             &definition),
+                      KI_no_errors);
+        }
+    };
+    // A first session with one definition makes whatever lives for the process.
+    define(1);
+    pk_layer_stop();
+    const std::size_t before = __sanitizer_get_current_allocated_bytes();
+    ASSERT_EQ(pk_layer_start(), KI_no_errors);
+    define(2000);
+    pk_layer_stop();
+    const std::size_t after = __sanitizer_get_current_allocated_bytes();
+    EXPECT_LE(after, before + 4096) << "bytes left by a stopped session: " << after - before;
+    ASSERT_EQ(pk_layer_start(), KI_no_errors);
+    int found = -1;
+    EXPECT_EQ(endfnm("INDEXED_0", &found), KI_no_errors);
+    EXPECT_EQ(found, 0);
+#endif
 }
 
 TEST_F(PkAttributesTest, BadDefinitionsGiveCodesAndMakeNothing) {
