@@ -5,6 +5,12 @@
 #include "gco/gco_types.h"
 #include "parasolid/ps_attributes.h"
 
+namespace {
+// Rows of this many faces or edges or fewer are walked: an index would cost
+// more than it saves.
+constexpr std::size_t kWalkedEntries = 16;
+}  // namespace
+
 int32_t he_id_counter = 0;
 std::vector<solid_he_id_row> solid_he_id_table;
 
@@ -21,6 +27,8 @@ void HeIdTableIndex::index_rows(const std::vector<solid_he_id_row>& table) {
     solids_.data = before_end_.data = table.data();
     solids_.size = before_end_.size = table.size();
     solids_.made = before_end_.made = true;
+    solids_.first.reserve(table.size());
+    before_end_.first.reserve(table.size());
     bool ended = false;
     for (std::size_t k = 0; k < table.size(); ++k) {
         const solid_he_id_row& row = table[k];
@@ -38,6 +46,7 @@ void HeIdTableIndex::index_entries(const std::vector<solid_he_id_entry>& entries
     index->data = entries.data();
     index->size = entries.size();
     index->made = true;
+    index->first.reserve(entries.size());
     for (std::size_t k = 0; k < entries.size(); ++k) index->first.emplace(entries[k].he_id, k);
 }
 
@@ -73,6 +82,11 @@ solid_he_id_entry* HeIdTableIndex::entry_of(std::vector<solid_he_id_row>& table,
     index_rows(table);
     std::vector<solid_he_id_entry>& entries = faces ? table[static_cast<std::size_t>(row)].faces
                                                     : table[static_cast<std::size_t>(row)].edges;
+    if (entries.size() <= kWalkedEntries) {
+        for (solid_he_id_entry& entry : entries)
+            if (entry.he_id == he_id) return &entry;
+        return nullptr;
+    }
     Positions& index = (faces ? faces_ : edges_)[static_cast<std::size_t>(row)];
     index_entries(entries, &index);
     auto found = index.first.find(he_id);
