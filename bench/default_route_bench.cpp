@@ -47,7 +47,21 @@
 //   K/100     100 solids of one of those kinds (K box, cylinder, sphere,
 //             torus, fillet);
 //   plate/F   10 plates of 5 mm with square holes of 1.5 mm, F faces each
-//             (6 + 4 per hole: 6, 62, 250, 1,002).
+//             (6 + 4 per hole: 6, 62, 250, 1,002, 4,002).
+// Two growth families, each step four times the work of the one before
+// (target: at most 4.4 times the time, ours_us_per_face steady): the faces
+// a solid, plate/62, plate/250, plate/1002, plate/4002; the solids,
+// mixed/250, mixed/1000, mixed/4000.
+//
+// BM_HeIdTable/S/F: the lookups of the solid he_id table the route makes
+// when a model holds annotations (the table is built only then): S solids
+// of F faces and F edges each, every solid's row found by its he_id
+// (find_he_id_table_row, and the part mapping's row), every face's and
+// edge's he_id given once (unique_he_id_for_entity) and a second time (a
+// copy from the counter). Two growth families, each step four times the
+// lookups of the one before (target: at most 4.4 times the time,
+// time_per_lookup steady): faces a solid, 1/6250, 1/25000, 1/100000; solids, 625/10,
+// 2500/10, 10000/10. In-process, no Open CASCADE.
 //
 // Checked before timing, both sides, on their JT files read back by the
 // in-tree reader: a meshed solid in every cell (the same number of solids),
@@ -60,7 +74,8 @@
 // benchmark with its reason, also written to the log.
 //
 // Counters: ours_cpu_s and ref_cpu_s (each side's user and system time, from
-// wait4), ours_per_ref (target at most 1.5), ours_triangles and
+// wait4), ours_per_ref (target at most 1.5), ours_us_per_face (our CPU time
+// over all the model's faces, in microseconds), ours_triangles and
 // ref_triangles, ours_peak_MB and ref_peak_MB (each process's peak resident
 // size, from wait4), ours_jt_bytes and ref_jt_bytes, solids, faces (our
 // faces a solid), deflection_factor (the reference's deflection over the
@@ -130,6 +145,9 @@
 #include "bench_model_files.h"
 #include "occt_mixed_solids.h"
 #include "occt_bspline_support.h"
+#include "gco/gco_types.h"
+#include "parasolid/ps_attributes.h"
+#include "parasolid/ps_he_id_table.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_exporter.h"
 #include "platform/jtk/jtk_hierarchy.h"
@@ -237,6 +255,14 @@ void add_our_solid(CatiaWriterModel& m, const RouteCase& c, int k) {
         break;
     }
     }
+}
+
+// The faces of all the model's solids.
+long model_faces(const RouteCase& c) {
+    if (c.holes >= 0) return static_cast<long>(c.solids) * (6 + 4 * c.holes);
+    long faces = 0;
+    for (int k = 0; k < c.solids; ++k) faces += kMixedFaces[c.kind >= 0 ? c.kind : k % 5];
+    return faces;
 }
 
 int faces_per_solid(const RouteCase& c) {
@@ -754,6 +780,7 @@ void run_case(benchmark::State& state, const RouteCase& c) {
     state.counters["ours_cpu_s"] = ours_cpu / runs;
     state.counters["ref_cpu_s"] = ref_cpu / runs;
     state.counters["ours_per_ref"] = ref_cpu > 0 ? ours_cpu / ref_cpu : 0;
+    state.counters["ours_us_per_face"] = ours_cpu / runs / static_cast<double>(std::max(1L, model_faces(c))) * 1e6;
     state.counters["ours_triangles"] = static_cast<double>(ours_triangles);
     state.counters["ref_triangles"] = static_cast<double>(ref_triangles);
     state.counters["ours_peak_MB"] = ours_peak;
@@ -766,10 +793,75 @@ void run_case(benchmark::State& state, const RouteCase& c) {
     state.counters["launcher_peak_MB"] = static_cast<double>(statusKb("VmHWM:")) / 1024.0;
 }
 
+// ---- The he_id table's lookups ----------------------------------------------------------
+
+void run_he_id_lookups(benchmark::State& state, int solids, int faces) {
+    long lookups = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        solid_he_id_table.clear();
+        he_id_table_index().clear();
+        int32_t next = 1;
+        for (int s = 0; s < solids; ++s) {
+            solid_he_id_row row{s * (2 * faces + 1), next++, {}, {}};
+            row.faces.reserve(static_cast<size_t>(faces));
+            row.edges.reserve(static_cast<size_t>(faces));
+            for (int k = 0; k < faces; ++k) row.faces.push_back({row.gco_id + 1 + k, next++, 0, {}});
+            for (int k = 0; k < faces; ++k) row.edges.push_back({row.gco_id + 1 + faces + k, next++, 0, {}});
+            solid_he_id_table.push_back(std::move(row));
+        }
+        solid_he_id_table.push_back({-1, -1, {}, {}});
+        he_id_counter = next;
+        state.ResumeTiming();
+        long done = 0;
+        for (int s = 0; s < solids; ++s) {
+            const solid_he_id_row& row = solid_he_id_table[static_cast<size_t>(s)];
+            const int found = find_he_id_table_row(row.he_id);
+            const int mapped = he_id_table_index().row_before_end(solid_he_id_table, row.he_id);
+            if (found != s || mapped != s) {
+                state.SkipWithError("a solid's row was not found");
+                return;
+            }
+            for (int use = 0; use < 2; ++use) {
+                for (int k = 0; k < faces; ++k) {
+                    const int32_t he_id = solid_he_id_table[static_cast<size_t>(s)].faces[static_cast<size_t>(k)].he_id;
+                    const int32_t given = unique_he_id_for_entity(GCO_FACE, found, he_id);
+                    if ((use == 0) != (given == he_id)) {
+                        state.SkipWithError("a face's he_id was given wrongly");
+                        return;
+                    }
+                }
+                for (int k = 0; k < faces; ++k) {
+                    const int32_t he_id = solid_he_id_table[static_cast<size_t>(s)].edges[static_cast<size_t>(k)].he_id;
+                    unique_he_id_for_entity(GCO_EDGE, found, he_id);
+                }
+            }
+            done += 2 + 4L * faces;
+        }
+        lookups = done;
+    }
+    solid_he_id_table.clear();
+    he_id_table_index().clear();
+    state.counters["solids"] = solids;
+    state.counters["faces"] = faces;
+    state.counters["lookups"] = static_cast<double>(lookups);
+    state.counters["time_per_lookup"] = benchmark::Counter(static_cast<double>(lookups),
+                                                           benchmark::Counter::kIsIterationInvariantRate |
+                                                               benchmark::Counter::kInvert);
+}
+
 const bool registered = [] {
+    for (const auto& [solids, faces] : std::vector<std::pair<int, int>>{
+             {1, 6250}, {1, 25000}, {1, 100000}, {625, 10}, {2500, 10}, {10000, 10}})
+        benchmark::RegisterBenchmark(("BM_HeIdTable/" + std::to_string(solids) + "/" + std::to_string(faces)).c_str(),
+                                     [solids = solids, faces = faces](benchmark::State& state) {
+                                         run_he_id_lookups(state, solids, faces);
+                                     })
+            ->Unit(benchmark::kMillisecond);
+
     std::vector<RouteCase> cases;
     const int largest = bench_env_count("DEFAULT_ROUTE_SOLIDS", 10000, 10000);
-    for (int n : {10, 100, 1000, largest}) {
+    for (int n : {10, 100, 250, 1000, 4000, largest}) {
         if (n > largest) continue;
         RouteCase c;
         c.name = "mixed/" + std::to_string(n);
@@ -785,7 +877,7 @@ const bool registered = [] {
         c.kind = kind;
         cases.push_back(c);
     }
-    for (int holes : {0, 14, 61, 249}) {
+    for (int holes : {0, 14, 61, 249, 999}) {
         RouteCase c;
         c.name = "plate/" + std::to_string(6 + 4 * holes);
         c.solids = 10;

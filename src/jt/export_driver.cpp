@@ -512,6 +512,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     reset_body_material_scan();
     he_id_counter = max_he_id(block);
     solid_he_id_table.clear();
+    he_id_table_index().clear();
     make_he_ids_unique(block->gco_data, block->num_ents);
     if (run_options.layer_filter) create_jt_layers(block);
     if (run_options.ref_set_list || run_options.ref_set_hidden) RefSetStore::instance(root);

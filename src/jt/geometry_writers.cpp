@@ -16,6 +16,7 @@
 #include "jt/primitive_output.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"
+#include "parasolid/ps_he_id_table.h"
 #include "parasolid/ps_routes.h"
 #include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_hierarchy.h"
@@ -265,14 +266,10 @@ void map_entries(const std::vector<solid_he_id_entry>& entries, int part_id) {
 // kernel bodies finds its part only through this map.
 int map_solid_faces_edges_to_part(gco_block* block, int id, int part_id) {
     if (solid_he_id_table.empty() || !holds_type(block, id, GCO_BREP, GCO_OPEN_SOLID)) return 0;
-    const int32_t he_id = block->gco_data[id].he_id;
-    for (const solid_he_id_row& row : solid_he_id_table) {
-        if (row.he_id <= 0) break;
-        if (row.he_id != he_id) continue;
-        map_entries(row.faces, part_id);
-        map_entries(row.edges, part_id);
-        break;
-    }
+    const int row = he_id_table_index().row_before_end(solid_he_id_table, block->gco_data[id].he_id);
+    if (row < 0) return 0;
+    map_entries(solid_he_id_table[static_cast<size_t>(row)].faces, part_id);
+    map_entries(solid_he_id_table[static_cast<size_t>(row)].edges, part_id);
     return 0;
 }
 

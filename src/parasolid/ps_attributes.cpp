@@ -4,8 +4,9 @@
 //   values          attach_ps_attributes, attach_body_monikers,
 //                   attach_sheet_face_attributes
 //   reading back    get_xt_entity_id
-//   he_ids, UUIDs   unique_he_id_for_entity, find_he_id_table_row,
-//                   create_moniker_uuid
+//   UUIDs           create_moniker_uuid
+//   (the he_id table's unique_he_id_for_entity and find_he_id_table_row
+//   are in ps_he_id_table.cpp)
 //   tag map         log_gco_tag_map
 #include "parasolid/ps_attributes.h"
 
@@ -21,16 +22,12 @@
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
 #include "parasolid/body_builder_output.h"
-#include "parasolid/ps_he_id_table.h"
 #include "parasolid/ps_kernel.h"
 #include "platform/os/uuid.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
 
 const char* const kGuidTableCompany = "Borvane Solutions Mirafleet";
-
-int32_t he_id_counter = 0;
-std::vector<solid_he_id_row> solid_he_id_table;
 
 namespace {
 
@@ -383,35 +380,6 @@ int get_xt_entity_id(int tag) {
     }
     if (attribs != nullptr) PK_MEMORY_free(attribs);
     return result;
-}
-
-int32_t unique_he_id_for_entity(int type, int row, int32_t he_id) {
-    if (type != GCO_FACE && type != GCO_EDGE) {
-        log_info("ERROR Incorrect type finding unique he_id for he_id %d\n", he_id);
-        return he_id;
-    }
-    if (row < 0 || static_cast<size_t>(row) >= solid_he_id_table.size()) return he_id;
-    solid_he_id_row& solid = solid_he_id_table[static_cast<size_t>(row)];
-    std::vector<solid_he_id_entry>& entries = type == GCO_FACE ? solid.faces : solid.edges;
-    for (solid_he_id_entry& entry : entries) {
-        if (entry.he_id != he_id) continue;
-        if (entry.used == 0) {
-            entry.used = 1;
-            return he_id;
-        }
-        const int32_t next = ++he_id_counter;
-        entry.copies.push_back(next);
-        return next;
-    }
-    return he_id;
-}
-
-int find_he_id_table_row(int32_t he_id) {
-    for (size_t k = 0; k < solid_he_id_table.size(); ++k) {
-        const solid_he_id_row& row = solid_he_id_table[k];
-        if (row.gco_id >= 0 && row.he_id == he_id) return static_cast<int>(k);
-    }
-    return -1;
 }
 
 std::string create_moniker_uuid() {

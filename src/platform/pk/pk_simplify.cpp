@@ -55,7 +55,24 @@ int count_of(const TopoDS_Shape& shape, TopAbs_ShapeEnum type) {
 
 // --- MERGEN ---------------------------------------------------------------------------
 
+// Whether some vertex of the shape joins exactly two edges. The merge of
+// edges removes only such a vertex, between the two edges it joins: where
+// every vertex joins one edge or three and more, nothing can merge, and the
+// copy and the merge are not made.
+bool has_vertex_of_two_edges(const CompletedBody& completed) {
+    const TopTools_IndexedDataMapOfShapeListOfShape& edges_at = completed.edges_at_vertices();
+    for (int i = 1; i <= edges_at.Extent(); ++i)
+        if (edges_at(i).Extent() == 2) return true;
+    return false;
+}
+
 int merge_body(int body) {
+    {
+        int type = 0;
+        std::shared_ptr<const CompletedBody> completed;
+        if (int code = complete_solid_or_sheet(body, &type, &completed)) return code;
+        if (!has_vertex_of_two_edges(*completed)) return KI_nothing_merged;
+    }
     BodyCopy copy;
     if (int code = copy_body(body, &copy)) return code;
     ShapeUpgrade_UnifySameDomain unify(copy.shape, true, false, false);
