@@ -298,6 +298,7 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
     int32_t streak = 0, late = 0, factor = 4;
     double saved[2 * kSavedEnd];
     c0_crossing_failures failed_crossings;   // over the passes of this edge
+    refine_barren_spans barren_spans;        // over the passes of this edge
     for (int32_t k = 0; k < kPassLimit && !made; ++k) {
         if (k == (route == Route::pcurve && with_tol ? 10 : 4)) fit_tol *= 2.0;
         if (unwrap_now(route, k, cu, cv)) classify_points_near_domain_edge(w.uv, N, cu, cv, range);
@@ -363,7 +364,7 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
             if (refine_edge_curve_samples(slots, surf, curve, k, factor, &n, kSamplesPerSpan, w.flags, w.knots,
                                           w.params, w.curve, w.sdata, w.uv, &w.lines, w.wknots, w.wparams,
                                           w.wcurve, w.wsurface, w.wuv, n_start * M, N_start * M,
-                                          &failed_crossings) != 0)
+                                          &failed_crossings, &barren_spans) != 0)
                 return -1;
             N = kSamplesPerSpan * (n - 1) + 1;
             continue;

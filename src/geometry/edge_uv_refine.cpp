@@ -16,6 +16,7 @@
 #include "gco/objects/psurface.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/edge_uv_fit_tolerances.h"
+#include "geometry/psurface_inversion.h"
 #include "geometry/surface_c0_lines.h"
 #include "geometry/surface_inversion.h"
 
@@ -185,6 +186,15 @@ struct WorkLists {
     int32_t nsamples;
 };
 
+// Whether the span from k0 to k1 lies within a span split in vain before.
+bool within_barren_span(const refine_barren_spans* barren, double k0, double k1) {
+    if (barren == nullptr) return false;
+    const double lo = std::fmin(k0, k1), hi = std::fmax(k0, k1);
+    for (const refine_barren_spans::span& s : barren->list)
+        if (s.k0 <= lo && hi <= s.k1) return true;
+    return false;
+}
+
 // Appends sample j of the caller's arrays unchanged.
 void append_old_sample(WorkLists& w, const double* params, const double* curve, const double* surface,
                        const double* uv, int32_t j) {
@@ -256,7 +266,8 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               double* params, double* curve_data, double* surface_data, double* uv,
                               const surface_c0_lines* lines, double* work_knots, double* work_params,
                               double* work_curve, double* work_surface, double* work_uv, int32_t max_knots,
-                              int32_t max_samples, c0_crossing_failures* failures) {
+                              int32_t max_samples, c0_crossing_failures* failures,
+                              refine_barren_spans* barren) {
     if (slots == nullptr || n_knots == nullptr || span_flags == nullptr || knots == nullptr || params == nullptr ||
         curve_data == nullptr || surface_data == nullptr || uv == nullptr || work_knots == nullptr ||
         work_params == nullptr || work_curve == nullptr || work_surface == nullptr || work_uv == nullptr ||
@@ -267,8 +278,11 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
     const int32_t nk = *n_knots;
     const bool quarter = pass < 3 && factor == 4;
     // Count first, so that nothing is written past the caller's sizing.
+    const auto splits = [&](int32_t i) {
+        return span_flags[i - 1] != 0 && !within_barren_span(barren, knots[i - 1], knots[i]);
+    };
     int64_t new_knots = 1;
-    for (int32_t i = 1; i < nk; ++i) new_knots += span_flags[i - 1] == 0 ? 1 : (quarter ? b : 2);
+    for (int32_t i = 1; i < nk; ++i) new_knots += !splits(i) ? 1 : (quarter ? b : 2);
     const int64_t new_samples = (new_knots - 1) * b + 1;
     const int64_t old_samples = static_cast<int64_t>(nk - 1) * b + 1;
     if (new_knots > max_knots || new_samples > max_samples || old_samples > max_samples) {
@@ -285,7 +299,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
     for (int32_t i = 1; i < nk; ++i) {
         const int32_t first = (i - 1) * b;
         const double k0 = knots[i - 1], k1 = knots[i];
-        if (span_flags[i - 1] == 0) {
+        if (!splits(i)) {
             w.knots[w.nknots++] = k1;
             for (int32_t j = first + 1; j <= first + b; ++j) append_old_sample(w, params, curve_data, surface_data, uv, j);
             continue;
@@ -294,6 +308,16 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
             w.knots[w.nknots++] = 0.5 * (k0 + k1);
             w.knots[w.nknots++] = k1;
         }
+        // New samples of this span, and those whose projection restarted
+        // from iso curves (the crossing searches' projections not counted).
+        uint64_t made = 0, restarted = 0;
+        const auto append_counted = [&](double t, const double guess[2]) {
+            const uint64_t before = psurface_inversion_counts().iso_restarts;
+            const int st = append_new_sample(w, slots, surface_id, curve_id, tol, t, guess);
+            ++made;
+            if (psurface_inversion_counts().iso_restarts != before) ++restarted;
+            return st;
+        };
         for (int32_t q = 0; q < b; ++q) {
             const int32_t j = first + q + 1;
             const double t0 = params[j - 1], t1 = params[j];
@@ -303,8 +327,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                 for (int32_t r = 1; r < b; ++r) {
                     const double f = static_cast<double>(r) / b;
                     const double guess[2] = {(1 - f) * uv0[0] + f * uv1[0], (1 - f) * uv0[1] + f * uv1[1]};
-                    if (append_new_sample(w, slots, surface_id, curve_id, tol, (1 - f) * t0 + f * t1, guess) != 0)
-                        return -1;
+                    if (append_counted((1 - f) * t0 + f * t1, guess) != 0) return -1;
                 }
                 // The last new boundary is the span's own end, exactly.
                 w.knots[w.nknots++] = q + 1 == b ? k1 : k0 + static_cast<double>(q + 1) / b * (k1 - k0);
@@ -323,10 +346,12 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                         guess[1] = uvc[1];
                     }
                 }
-                if (append_new_sample(w, slots, surface_id, curve_id, tol, t, guess) != 0) return -1;
+                if (append_counted(t, guess) != 0) return -1;
             }
             append_old_sample(w, params, curve_data, surface_data, uv, j);
         }
+        if (barren != nullptr && made > 0 && restarted == made)
+            barren->list.push_back({std::fmin(k0, k1), std::fmax(k0, k1)});
     }
 
     const std::size_t ns = static_cast<std::size_t>(w.nsamples);

@@ -36,6 +36,18 @@ struct c0_crossing_failures {
     std::vector<failure> list;
 };
 
+// The spans of one edge that a refinement split in vain: spans (by their
+// boundaries k0 < k1) each of whose new samples needed a psurface inversion
+// that did not converge and started again from iso curves. Such samples say
+// no more of the (u,v) curve than the folded surface's fallback does, so the
+// spans that later passes would cut from such a span are not split again.
+struct refine_barren_spans {
+    struct span {
+        double k0, k1;   // k0 < k1
+    };
+    std::vector<span> list;
+};
+
 // Whether the failed spans are only the end spans of an edge that ends on a
 // pole side: failed (F) spans failed in all; each of the edge's two ends
 // counts once for every pole side (by pu, pv and range) it lies within tol
@@ -59,7 +71,10 @@ int check_uv_ends_on_domain_sides(const double* uv, int32_t n, int32_t failed, c
 // arrays and the work arrays hold at most max_knots boundaries and max_samples
 // samples; a refinement that would need more is refused. The crossing
 // searches (find_c0_line_crossing) share failures (may be null) over the
-// passes of one edge. Returns 0; -1 with
+// passes of one edge, and the refinements share barren (may be null): a
+// failed span within one of its spans is kept as it is, and a split span all
+// of whose new samples restarted from iso curves is added to it. Returns 0;
+// -1 with
 // the caller's arrays and *n_knots unchanged when the refinement would
 // overflow them, an argument is unusable, or an evaluation or projection fails
 // (the work arrays may then hold anything).
@@ -68,7 +83,8 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               double* params, double* curve_data, double* surface_data, double* uv,
                               const surface_c0_lines* lines, double* work_knots, double* work_params,
                               double* work_curve, double* work_surface, double* work_uv, int32_t max_knots,
-                              int32_t max_samples, c0_crossing_failures* failures = nullptr);
+                              int32_t max_samples, c0_crossing_failures* failures = nullptr,
+                              refine_barren_spans* barren = nullptr);
 
 // Crossing searches since the process started that ended for making no progress.
 uint64_t c0_line_crossing_stalls();

@@ -398,6 +398,7 @@ int project_point_to_psurface(const double P[3], gco_psurface* s, double tol, in
             result = -1;
         }
         double u, v;
+        if (result != 0) ++work_counts.iso_restarts;
         if (result != 0 && psurface_iso_fallback(P, s, &u, &v) == 0) {
             uv[0] = kRestartKeep * u + 0.5 * (1.0 - kRestartKeep) * (K.u[0] + K.u[ncols - 1]);
             uv[1] = kRestartKeep * v + 0.5 * (1.0 - kRestartKeep) * (K.v[0] + K.v[nrows - 1]);

@@ -32,12 +32,15 @@
 struct gco_psurface;
 
 // The work of the psurface inversions since the process started: Newton
-// passes and iterations, and the passes ended for making no progress (their
-// distance to the point not down by 0.1 % in 30 iterations).
+// passes and iterations, the passes ended for making no progress (their
+// distance to the point not down by 0.1 % in 30 iterations), and the
+// inversions whose first pass did not converge and that started again from
+// iso curves (psurface_iso_fallback).
 struct PsurfaceInversionCounts {
     uint64_t passes = 0;
     uint64_t iterations = 0;
     uint64_t stalled_passes = 0;
+    uint64_t iso_restarts = 0;
 };
 const PsurfaceInversionCounts& psurface_inversion_counts();
 

@@ -45,6 +45,7 @@ struct SlowFacetWork {
     uint64_t stalled = 0;        // passes ended for making no progress
     uint64_t crossing_stalls = 0;
     uint64_t crossing_repeats_skipped = 0;   // crossing searches not made again where they had failed
+    uint64_t iso_restarts = 0;   // inversions started again from iso curves
 };
 
 // Runs the input as the facetter's fuzz target does, through the solid
@@ -78,6 +79,7 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes) {
     work.stalled = psurface_inversion_counts().stalled_passes - before.stalled_passes;
     work.crossing_stalls = c0_line_crossing_stalls() - crossing_before;
     work.crossing_repeats_skipped = c0_line_crossing_repeats_skipped() - skipped_before;
+    work.iso_restarts = psurface_inversion_counts().iso_restarts - before.iso_restarts;
     return work;
 }
 
@@ -147,6 +149,36 @@ TEST_F(SlowFacetInputs, FailedCrossingSearchesAreNotRepeatedInLaterPasses) {
         ASSERT_TRUE(work.built);
         EXPECT_GT(work.crossing_repeats_skipped, 0u);
         EXPECT_LT(work.iterations, c.iteration_bound);
+    }
+}
+
+// Every kept input, and the psurface inversions that may start again from
+// iso curves in each: a span of an edge all of whose new samples needed such
+// a restart is not split again in the later passes, nor are the spans cut
+// from it (each of those restarts tells no more of the (u,v) curve than the
+// folded surface's fallback does). Each bound lies below what the input took
+// when such spans were split again in every pass (from 1 122 to 1 545
+// restarts) and above what it takes now (from 308 to 1 363).
+struct BarrenSpanCase {
+    const char* name;
+    uint64_t restart_bound;
+};
+
+TEST_F(SlowFacetInputs, SpansWhoseNewSamplesAllRestartedAreNotSplitAgain) {
+    const BarrenSpanCase cases[] = {
+        {"slow-facet-8.bin", 1400},  {"slow-facet-9.bin", 1400},  {"slow-facet-10.bin", 1150},
+        {"slow-facet-11.bin", 1050}, {"slow-facet-12.bin", 1420}, {"slow-facet-13.bin", 1450},
+        {"slow-facet-14.bin", 1400}, {"slow-facet-15.bin", 1320}, {"slow-facet-16.bin", 1130},
+        {"slow-facet-17.bin", 970},  {"slow-facet-18.bin", 1290}, {"slow-facet-19.bin", 700},
+    };
+    for (const BarrenSpanCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
+        ASSERT_FALSE(bytes.empty());
+        const SlowFacetWork work = run_slow_facet_input(bytes);
+        ASSERT_TRUE(work.built);
+        EXPECT_GT(work.iso_restarts, 0u);
+        EXPECT_LT(work.iso_restarts, c.restart_bound);
     }
 }
 
