@@ -99,84 +99,53 @@ protected:
     }
 };
 
-// The inputs and the Newton iterations each may take: about one and a half
-// times what each takes with the progress bounds (from 230 000 to 270 000;
-// without them each took from 650 000 to 740 000).
+// Every kept input of the folded rational psurfaces, each run once, and the
+// work it may take:
+// - Newton iterations: about one and a fifth times what each takes now. The
+//   passes that make no progress end early (the first four inputs, the ones
+//   that led to that bound, took from 650 000 to 740 000 iterations without
+//   it), and a crossing search that failed between two samples is not made
+//   again between the samples the later passes put between them (without
+//   that, each such failure was searched for again in every pass, up to ten
+//   projections onto the folded surface each time, and the inputs took from
+//   89 000 to 293 000 iterations, each more than its bound here).
+// - psurface inversions that start again from iso curves: a span of an edge
+//   all of whose new samples needed such a restart is not split again in the
+//   later passes, nor are the spans cut from it (each of those restarts tells
+//   no more of the (u,v) curve than the folded surface's fallback does). Each
+//   bound lies below what the input took when such spans were split again in
+//   every pass (from 1 122 to 1 545 restarts) and above what it takes now
+//   (from 308 to 1 363).
+// Each ends with a status, and its stalled passes and skipped searches are
+// counted.
 struct SlowFacetCase {
     const char* name;
+    bool stalls;                // the first four: Newton passes and crossing searches stall
     uint64_t iteration_bound;
-};
-
-TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedInversionWork) {
-    const SlowFacetCase cases[] = {
-        {"slow-facet-8.bin", 400000},
-        {"slow-facet-9.bin", 400000},
-        {"slow-facet-10.bin", 400000},
-        {"slow-facet-11.bin", 400000},
-    };
-    for (const SlowFacetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
-        ASSERT_FALSE(bytes.empty());
-        const SlowFacetWork work = run_slow_facet_input(bytes);
-        ASSERT_TRUE(work.built);
-        EXPECT_GT(work.stalled, 0u);
-        EXPECT_GT(work.crossing_stalls, 0u);
-        EXPECT_LT(work.iterations, c.iteration_bound);
-    }
-}
-
-// Every kept input of the folded rational psurfaces, and the Newton
-// iterations each may take: about one and a fifth times what each takes when
-// a crossing search that failed between two samples is not made again
-// between the samples the later passes put between them (without that, each
-// such failure was searched for again in every pass, up to ten projections
-// onto the folded surface each time, and the inputs took from 89 000 to
-// 293 000 iterations, each more than its bound here). Each ends with a
-// status, and its skipped searches are counted.
-TEST_F(SlowFacetInputs, FailedCrossingSearchesAreNotRepeatedInLaterPasses) {
-    const SlowFacetCase cases[] = {
-        {"slow-facet-8.bin", 240000},  {"slow-facet-9.bin", 240000},  {"slow-facet-10.bin", 225000},
-        {"slow-facet-11.bin", 190000}, {"slow-facet-12.bin", 240000}, {"slow-facet-13.bin", 250000},
-        {"slow-facet-14.bin", 240000}, {"slow-facet-15.bin", 235000}, {"slow-facet-16.bin", 220000},
-        {"slow-facet-17.bin", 200000}, {"slow-facet-18.bin", 235000}, {"slow-facet-19.bin", 95000},
-    };
-    for (const SlowFacetCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
-        ASSERT_FALSE(bytes.empty());
-        const SlowFacetWork work = run_slow_facet_input(bytes);
-        ASSERT_TRUE(work.built);
-        EXPECT_GT(work.crossing_repeats_skipped, 0u);
-        EXPECT_LT(work.iterations, c.iteration_bound);
-    }
-}
-
-// Every kept input, and the psurface inversions that may start again from
-// iso curves in each: a span of an edge all of whose new samples needed such
-// a restart is not split again in the later passes, nor are the spans cut
-// from it (each of those restarts tells no more of the (u,v) curve than the
-// folded surface's fallback does). Each bound lies below what the input took
-// when such spans were split again in every pass (from 1 122 to 1 545
-// restarts) and above what it takes now (from 308 to 1 363).
-struct BarrenSpanCase {
-    const char* name;
     uint64_t restart_bound;
 };
 
-TEST_F(SlowFacetInputs, SpansWhoseNewSamplesAllRestartedAreNotSplitAgain) {
-    const BarrenSpanCase cases[] = {
-        {"slow-facet-8.bin", 1400},  {"slow-facet-9.bin", 1400},  {"slow-facet-10.bin", 1150},
-        {"slow-facet-11.bin", 1050}, {"slow-facet-12.bin", 1420}, {"slow-facet-13.bin", 1450},
-        {"slow-facet-14.bin", 1400}, {"slow-facet-15.bin", 1320}, {"slow-facet-16.bin", 1130},
-        {"slow-facet-17.bin", 970},  {"slow-facet-18.bin", 1290}, {"slow-facet-19.bin", 700},
+TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedWork) {
+    const SlowFacetCase cases[] = {
+        {"slow-facet-8.bin", true, 240000, 1400},   {"slow-facet-9.bin", true, 240000, 1400},
+        {"slow-facet-10.bin", true, 225000, 1150},  {"slow-facet-11.bin", true, 190000, 1050},
+        {"slow-facet-12.bin", false, 240000, 1420}, {"slow-facet-13.bin", false, 250000, 1450},
+        {"slow-facet-14.bin", false, 240000, 1400}, {"slow-facet-15.bin", false, 235000, 1320},
+        {"slow-facet-16.bin", false, 220000, 1130}, {"slow-facet-17.bin", false, 200000, 970},
+        {"slow-facet-18.bin", false, 235000, 1290}, {"slow-facet-19.bin", false, 95000, 700},
     };
-    for (const BarrenSpanCase& c : cases) {
+    for (const SlowFacetCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
         ASSERT_FALSE(bytes.empty());
         const SlowFacetWork work = run_slow_facet_input(bytes);
         ASSERT_TRUE(work.built);
+        if (c.stalls) {
+            EXPECT_GT(work.stalled, 0u);
+            EXPECT_GT(work.crossing_stalls, 0u);
+        }
+        EXPECT_GT(work.crossing_repeats_skipped, 0u);
+        EXPECT_LT(work.iterations, c.iteration_bound);
         EXPECT_GT(work.iso_restarts, 0u);
         EXPECT_LT(work.iso_restarts, c.restart_bound);
     }

@@ -558,6 +558,17 @@ TopoDS_Face face_on_plane(const std::vector<gp_Pnt>& corners) {
     return face;
 }
 
+// A sheet body of the given face and, beside it, a sound triangle on the
+// plane z = 0 (area 5000, that is 0.005 in the layer's units).
+int sheet_beside_sound_triangle(const TopoDS_Face& face) {
+    BRep_Builder builder;
+    TopoDS_Compound faces;
+    builder.MakeCompound(faces);
+    builder.Add(faces, face);
+    builder.Add(faces, face_on_plane({gp_Pnt(200, 0, 0), gp_Pnt(300, 0, 0), gp_Pnt(300, 100, 0)}));
+    return imported(faces, KI_body_sheet);
+}
+
 // A face the mesher cannot fill (a loop that crosses itself, a spike that
 // runs out and back) is left out and counted; the sound face beside it is
 // meshed.
@@ -572,12 +583,7 @@ TEST_F(PkFacetTest, FacesThatCannotBeMeshedAreLeftOutAndCounted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BRep_Builder builder;
-        TopoDS_Compound faces;
-        builder.MakeCompound(faces);
-        builder.Add(faces, face_on_plane(c.corners));
-        builder.Add(faces, face_on_plane({gp_Pnt(200, 0, 0), gp_Pnt(300, 0, 0), gp_Pnt(300, 100, 0)}));
-        const int body = imported(faces, KI_body_sheet);
+        const int body = sheet_beside_sound_triangle(face_on_plane(c.corners));
         const std::vector<int> listed = faces_listed(body);
         ASSERT_EQ(listed.size(), 2u);
         FacetBody mesh;
@@ -608,13 +614,8 @@ TEST_F(PkFacetTest, FacesWhoseEdgesLieOffTheirSurfacesAreLeftOutAndCounted) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BRep_Builder builder;
-        TopoDS_Compound faces;
-        builder.MakeCompound(faces);
-        builder.Add(faces, face_on_plane({gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 100, c.lift),
-                                          gp_Pnt(0, 100, 0)}));
-        builder.Add(faces, face_on_plane({gp_Pnt(200, 0, 0), gp_Pnt(300, 0, 0), gp_Pnt(300, 100, 0)}));
-        const int body = imported(faces, KI_body_sheet);
+        const int body = sheet_beside_sound_triangle(
+            face_on_plane({gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0), gp_Pnt(100, 100, c.lift), gp_Pnt(0, 100, 0)}));
         const std::vector<int> listed = faces_listed(body);
         ASSERT_EQ(listed.size(), 2u);
         FacetBody mesh;
