@@ -44,6 +44,7 @@
 #include <Bnd_Box.hxx>
 #include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
+#include <GeomAPI_ProjectPointOnCurve.hxx>
 #include <Geom_Surface.hxx>
 #include <IMeshTools_Parameters.hxx>
 #include <Poly_Triangulation.hxx>
@@ -155,7 +156,15 @@ bool edges_off_surface(const TopoDS_Face& face, double deviation) try {
             const gp_Pnt on_curve = curve->Value(a + (b - a) * f).Transformed(curve_at.Transformation());
             const gp_Pnt2d at = uv->Value(c + (d - c) * f);
             const gp_Pnt on_surface = surface->Value(at.X(), at.Y()).Transformed(surface_at.Transformation());
-            if (on_curve.Distance(on_surface) > bound) return true;
+            if (on_curve.Distance(on_surface) <= bound) continue;
+            // The two samples stand at the same share of their ranges, which
+            // is the same point only where the curve and its (u, v) curve run
+            // alike: an edge beside a partly collapsed side of its surface
+            // does not. The sample is off the surface only when no point of
+            // the curve lies within the bound of it.
+            GeomAPI_ProjectPointOnCurve nearest(on_surface.Transformed(curve_at.Transformation().Inverted()), curve,
+                                                a, b);
+            if (nearest.NbPoints() == 0 || nearest.LowerDistance() > bound) return true;
         }
     }
     return false;

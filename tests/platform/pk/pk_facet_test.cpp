@@ -9,7 +9,10 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom_BezierCurve.hxx>
 #include <Geom_Plane.hxx>
+#include <TColgp_Array1OfPnt.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -631,6 +634,41 @@ TEST_F(PkFacetTest, FacesWhoseEdgesLieOffTheirSurfacesAreLeftOutAndCounted) {
             EXPECT_EQ(mesh.off_surface_faces, 0);
         }
     }
+}
+
+// A face whose edge runs along its surface but whose curve and (u, v) curve
+// take their ranges unalike (the curve a straight line at a speed that grows
+// along it, the (u, v) curve at an even one, as beside a partly collapsed
+// side of a surface) lies on its surface: it is meshed, not left out as off
+// it, though the two curves' points at the same share of their ranges stand
+// up to a fifth of the edge apart.
+TEST_F(PkFacetTest, AnEdgeWhoseCurvesRunUnalikeAlongItsSurfaceIsMeshed) {
+    BRep_Builder builder;
+    TopoDS_Face face;
+    builder.MakeFace(face, new Geom_Plane(gp::Origin(), gp::DZ()), 1e-7);
+    TColgp_Array1OfPnt poles(1, 3);
+    poles(1) = gp_Pnt(0, 0, 0);
+    poles(2) = gp_Pnt(10, 0, 0);
+    poles(3) = gp_Pnt(100, 0, 0);
+    TopoDS_Edge uneven = BRepBuilderAPI_MakeEdge(Handle(Geom_Curve)(new Geom_BezierCurve(poles)), 0.0, 1.0).Edge();
+    builder.UpdateEdge(uneven, new Geom2d_Line(gp_Pnt2d(0, 0), gp_Dir2d(1, 0)), face, 1e-7);
+    builder.Range(uneven, face, 0.0, 100.0);
+    builder.SameParameter(uneven, Standard_False);
+    builder.SameRange(uneven, Standard_False);
+    TopoDS_Wire wire;
+    builder.MakeWire(wire);
+    builder.Add(wire, uneven);
+    const gp_Pnt corners[] = {gp_Pnt(100, 0, 0), gp_Pnt(100, 100, 0), gp_Pnt(0, 100, 0), gp_Pnt(0, 0, 0)};
+    for (int i = 0; i < 3; ++i)
+        builder.Add(wire, BRepBuilderAPI_MakeEdge(corners[i], corners[i + 1]).Edge());
+    builder.Add(face, wire);
+    const int body = sheet_beside_sound_triangle(face);
+    const std::vector<int> listed = faces_listed(body);
+    ASSERT_EQ(listed.size(), 2u);
+    FacetBody mesh;
+    ASSERT_EQ(facet(body, &mesh), KI_no_errors);
+    EXPECT_EQ(mesh.off_surface_faces, 0);
+    EXPECT_EQ(faces_meshed(mesh), listed);
 }
 
 // Tags that name no body, a body rolled back, options that are not numbers,
