@@ -22,6 +22,16 @@ struct ChildProgramRun {
     double peak_mb = 0;      // its peak resident memory
 };
 
+// Whether a child that ended with status (from wait4) ended with exit status
+// 0; its CPU time (user and system) and peak resident memory from usage.
+inline bool child_ended_well(int status, const struct rusage& usage, double* cpu_seconds, double* peak_mb) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
+    *cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                   1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    *peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    return true;
+}
+
 // Runs args[0] with args, its console into console.
 inline ChildProgramRun run_child_program(std::vector<std::string> args, const std::string& console) {
     ChildProgramRun run;
@@ -41,11 +51,7 @@ inline ChildProgramRun run_child_program(std::vector<std::string> args, const st
     struct rusage usage {};
     if (wait4(child, &status, 0, &usage) != child) return run;
     run.waited = true;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.ok = true;
+    run.ok = child_ended_well(status, usage, &run.cpu_seconds, &run.peak_mb);
     return run;
 }
 

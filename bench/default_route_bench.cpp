@@ -281,16 +281,6 @@ struct ProcessRun {
     double peak_mb = 0;
 };
 
-ProcessRun usage_of(int status, const struct rusage& usage) {
-    ProcessRun run;
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return run;
-    run.cpu_seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                      1e-6 * static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-    run.peak_mb = static_cast<double>(usage.ru_maxrss) / 1024.0;
-    run.ok = true;
-    return run;
-}
-
 // The program on the model, default options, its console into console.
 ProcessRun run_program(const std::string& model, const std::string& jt, const std::string& console) {
     const ChildProgramRun child = run_child_program({KW_CATIA4JT_PATH, model, jt}, console);
@@ -349,7 +339,7 @@ ProcessRun run_forked(Body body, std::string* out) {
         run.error = "the child could not be waited for";
         return run;
     }
-    run = usage_of(status, usage);
+    run.ok = child_ended_well(status, usage, &run.cpu_seconds, &run.peak_mb);
     if (!run.ok) run.error = "the child failed";
     return run;
 }
