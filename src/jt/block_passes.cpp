@@ -24,6 +24,7 @@
 #include "jt/colour_helpers.h"
 #include "jt/export_helpers.h"
 #include "parasolid/fsol_conversion.h"
+#include "parasolid/ps_he_id_table.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "gco/live_entities.h"
 
@@ -272,8 +273,7 @@ void make_he_ids_unique(gco_data* slots, int32_t count) {
     }
     if (solids == 0 || dimensions == 0) return;
 
-    solid_he_id_table.clear();
-    he_id_table_index().clear();
+    clear_solid_he_id_table();
     solid_he_id_table.reserve(static_cast<size_t>(solids) + 1);
     std::unordered_set<int32_t> solid_ids, face_ids, edge_ids;  // he_ids of earlier rows
     bool renumbered = false;

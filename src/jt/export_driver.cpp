@@ -51,6 +51,7 @@
 #include "jt/structure_writers.h"
 #include "postread/xt_brep_results.h"
 #include "parasolid/body_builder_output.h"
+#include "parasolid/ps_he_id_table.h"
 #include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "postread/entity_listing.h"
@@ -511,8 +512,7 @@ int put_gco_block_dmtk(gco_block* block, const char* output_name, JtkConfig* con
     if (brep_mode() == kBrepModeXt && run_options.ps_fixup) prepare_block_for_parasolid(block, block->num_ents);
     reset_body_material_scan();
     he_id_counter = max_he_id(block);
-    solid_he_id_table.clear();
-    he_id_table_index().clear();
+    clear_solid_he_id_table();
     make_he_ids_unique(block->gco_data, block->num_ents);
     if (run_options.layer_filter) create_jt_layers(block);
     if (run_options.ref_set_list || run_options.ref_set_hidden) RefSetStore::instance(root);

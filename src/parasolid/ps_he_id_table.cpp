@@ -102,6 +102,11 @@ HeIdTableIndex& he_id_table_index() {
     return index;
 }
 
+void clear_solid_he_id_table() {
+    solid_he_id_table.clear();
+    he_id_table_index().clear();
+}
+
 solid_he_id_entry* find_he_id_table_entry(int row, int type, int32_t he_id) {
     if (type != GCO_FACE && type != GCO_EDGE) return nullptr;
     return he_id_table_index().entry_of(solid_he_id_table, row, type == GCO_FACE, he_id);

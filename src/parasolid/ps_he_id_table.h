@@ -73,9 +73,11 @@ private:
     std::vector<Positions> faces_, edges_;  // per row
 };
 
-// The index of solid_he_id_table (make_he_ids_unique clears it when it
-// builds the table).
+// The index of solid_he_id_table.
 HeIdTableIndex& he_id_table_index();
+
+// Empties solid_he_id_table and forgets its index.
+void clear_solid_he_id_table();
 
 // The first face (GCO type 25) or edge (24) entry of row `row` of
 // solid_he_id_table with that he_id; null for another type, a row outside

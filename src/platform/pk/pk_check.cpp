@@ -22,7 +22,6 @@
 #include <BOPAlgo_ListOfCheckResult.hxx>
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
-#include <GeomAbs_SurfaceType.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_ListOfStatus.hxx>
@@ -643,10 +642,9 @@ private:
     // Whether shape holds exactly one face, and that face lies on a plane.
     static bool single_planar_face(const TopoDS_Shape& shape) {
         TopExp_Explorer face(shape, TopAbs_FACE);
-        if (!face.More() || BRep_Tool::Surface(TopoDS::Face(face.Current())).IsNull()) return false;
-        const bool planar = BRepAdaptor_Surface(TopoDS::Face(face.Current()), false).GetType() == GeomAbs_Plane;
+        if (!face.More() || !planar_face(face.Current())) return false;
         face.Next();
-        return planar && !face.More();
+        return !face.More();
     }
 
     // Two sub-shapes of the body that interfere: one face with itself (its

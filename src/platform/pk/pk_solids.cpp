@@ -11,7 +11,6 @@
 // generated from the swept edges are listed for the caller. CRSOFA sews
 // copies of faces into new bodies, whose faces take the attributes of the
 // faces they were copied from.
-#include <BRepAdaptor_Surface.hxx>
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeSolid.hxx>
 #include <BRepBuilderAPI_Sewing.hxx>
@@ -34,7 +33,6 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
-#include <GeomAbs_SurfaceType.hxx>
 #include <gp_Ax1.hxx>
 #include <gp_Ax2.hxx>
 #include <gp_Vec.hxx>
@@ -157,13 +155,10 @@ std::vector<int> generated_faces(const TopoDS_Shape& generator, BRepBuilderAPI_C
 // nearly in the face's plane) has its whole shape checked.
 bool swept_valid(const TopoDS_Shape& generator, const Sweep& sweep, const CompletedBody& before,
                  const TopoDS_Shape& swept) {
-    if (sweep.linear && generator.ShapeType() == TopAbs_FACE && !BRep_Tool::Surface(TopoDS::Face(generator)).IsNull()) {
-        const BRepAdaptor_Surface surface(TopoDS::Face(generator), false);
-        if (surface.GetType() == GeomAbs_Plane &&
-            std::fabs(gp_Vec(surface.Plane().Axis().Direction()).Dot(sweep.vector)) >=
-                kLeastOutOfPlane * sweep.vector.Magnitude())
-            return before.checked_valid || BRepCheck_Analyzer(generator).IsValid();
-    }
+    gp_Dir normal;
+    if (sweep.linear && planar_face(generator, &normal) &&
+        std::fabs(gp_Vec(normal).Dot(sweep.vector)) >= kLeastOutOfPlane * sweep.vector.Magnitude())
+        return before.checked_valid || BRepCheck_Analyzer(generator).IsValid();
     return BRepCheck_Analyzer(swept).IsValid();
 }
 

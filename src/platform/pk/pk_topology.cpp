@@ -5,6 +5,7 @@
 
 #include "platform/pk/pk_geometry.h"
 
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -17,6 +18,7 @@
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
+#include <GeomAbs_SurfaceType.hxx>
 #include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
@@ -159,6 +161,16 @@ int copy_attributes(int from, int to) {
 }
 
 // --- Open CASCADE shapes ------------------------------------------------------------
+
+bool planar_face(const TopoDS_Shape& shape, gp_Dir* normal) {
+    if (shape.IsNull() || shape.ShapeType() != TopAbs_FACE) return false;
+    const TopoDS_Face& face = TopoDS::Face(shape);
+    if (BRep_Tool::Surface(face).IsNull()) return false;
+    const BRepAdaptor_Surface surface(face, false);
+    if (surface.GetType() != GeomAbs_Plane) return false;
+    if (normal) *normal = surface.Plane().Axis().Direction();
+    return true;
+}
 
 int body_type_of(const TopoDS_Shape& shape) {
     if (shape.IsNull()) return 0;

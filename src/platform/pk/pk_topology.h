@@ -49,6 +49,7 @@
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Dir.hxx>
 
 #include <cstdint>
 #include <memory>
@@ -254,6 +255,10 @@ int import_shape(const TopoDS_Shape& shape, int body_type, const KeptTags* kept,
 // wires KI_body_wire, a lone vertex KI_body_acorn; 0 for an empty or mixed
 // shape.
 int body_type_of(const TopoDS_Shape& shape);
+
+// Whether shape is a face on a plane (a face without a surface is not), and
+// that plane's normal in *normal when asked.
+bool planar_face(const TopoDS_Shape& shape, gp_Dir* normal = nullptr);
 
 // --- Attributes -----------------------------------------------------------------
 
