@@ -7,8 +7,10 @@
 // keeps (pk_topology.h).
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepTools_History.hxx>
+#include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -43,6 +45,13 @@ constexpr double kLargestOffset = 2 * kModellingSpace;
 // The offset's coincidence tolerance (metres) at most: wider, Open
 // CASCADE's intersections of the offset faces run together.
 constexpr double kWidestOffsetTolerance = 1e-5;
+// The length of a body's edges together, at most, for each unit of the
+// offset distance. Where an offset edge runs near its neighbours, Open
+// CASCADE's intersections of edges split it into pieces about as short as
+// the distance, and they look at neither the abort request nor the time
+// budget: at this bound an offset takes some tenths of a second, at ten
+// times it a minute or more.
+constexpr double kMostEdgeLengthPerOffset = 1e5;
 
 // A live solid body and its completed shape.
 int solid_body(int tag, std::shared_ptr<const CompletedBody>* completed) {
@@ -154,6 +163,13 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     // off its faces) can run for minutes in its approximations, where it
     // does not look at the abort request: such a body is refused.
     if (!shape_valid(before->shape, type)) return KI_offset_failed;
+    // An offset too short for the length of the body's edges (each edge
+    // once; a degenerate edge has none) is refused before Open CASCADE
+    // starts.
+    GProp_GProps edges;
+    BRepGProp::LinearProperties(before->shape, edges, true);
+    const double edge_length = edges.Mass() / kMillimetresPerMetre;
+    if (!(edge_length <= kMostEdgeLengthPerOffset * std::fabs(distance))) return KI_offset_failed;
 
     BRepOffsetAPI_MakeOffsetShape maker;
     Handle(AbortProgress) progress = new AbortProgress();

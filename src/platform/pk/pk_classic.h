@@ -1110,8 +1110,11 @@ void SUBBYS(const int* target, const int* tools, int* results, int* n_results, i
  * option_5 are accepted and not read (layer-defined). state receives 0 on
  * success. Codes: KI_bad_tag, KI_wrong_class (not a solid or sheet body),
  * KI_geometry_missing, KI_offset_failed (1072) when Open CASCADE cannot
- * offset the body or gives no valid body of the same type, KI_aborted after
- * KABORT. A failed call changes nothing. */
+ * offset the body or gives no valid body of the same type, and at once,
+ * before Open CASCADE starts, for a body that is not valid or whose edges
+ * together are longer than 100 000 times |offset| (an offset that short
+ * would run for minutes, deaf to KABORT and the time budget), KI_aborted
+ * after KABORT. A failed call changes nothing. */
 void OFFABY(const int* body, const double* offset, const int* option_1, const int* option_2, const int* option_3,
             const int* option_4, const double* tolerance, const int* option_5, int* state, int* ifail);
 

@@ -303,7 +303,7 @@ enum {
 
     /* Codes of the sewing, subtraction and offset calls. */
     KI_non_manifold = 547,           /* SUBBYS: the result would be non-manifold (an edge of more than two faces) */
-    KI_offset_failed = 1072,         /* OFFABY: Open CASCADE could not offset the body, or gave no valid body */
+    KI_offset_failed = 1072,         /* OFFABY: Open CASCADE could not offset the body, or gave no valid body; an offset too short for the body */
     KI_body_repeated = 9080,         /* a body given twice to one call */
     KI_tool_is_target = 9081,        /* SUBBYS: the body to subtract from is among the tools */
     KI_nothing_left = 9082           /* SUBBYS: the subtraction leaves no solid */

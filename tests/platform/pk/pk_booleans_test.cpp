@@ -1,7 +1,8 @@
 // SUBBYS and OFFABY: a sphere hollowed by a smaller one (exact volume, two
 // shells, the target's tag and its face's attributes kept, the tool gone,
 // roll-back), a cut into two solids, a non-manifold result, bad input
-// (codes, the bodies as they were); an offset box of the grown volume.
+// (codes, the bodies as they were); an offset box of the grown volume; an
+// offset too short for the length of the body's edges refused at once.
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <algorithm>
@@ -352,6 +353,66 @@ TEST_F(PkBooleansTest, AnOffsetOfABodyWhoseGeometryDoesNotMeetIsRefused) {
     const std::string before = body_digest(body);
     EXPECT_EQ(offaby(body, -1.52587890625e-05, 1e-5), KI_offset_failed);
     EXPECT_EQ(body_digest(body), before);
+}
+
+// A flat cylinder along an axis that lies along none of the coordinate
+// axes (the axis of the kept fuzz finding), its base circle about the
+// origin.
+int tilted_cylinder(double radius, double height) {
+    const double base[3] = {0.0, 0.0, 0.0};
+    const double axis[3] = {0.7060977937126095, -0.053402354146331814, 0.7060977937126095};
+    int body = 0, ifail = -1;
+    CRCYSO(base, axis, &radius, &height, &body, &ifail);
+    EXPECT_EQ(ifail, KI_no_errors);
+    return body;
+}
+
+// Open CASCADE splits the edges of the offset where they run near their
+// neighbours into pieces about as short as the distance, without looking
+// at the abort request or the time budget: the kept fuzz finding (a
+// cylinder 280 m across and 25 mm high offset inwards by 15 micrometres)
+// ran for minutes. An offset shorter than the body's edges together over
+// 100 000 is refused before Open CASCADE starts, even once the call's time
+// budget is spent; an offset within that bound is made.
+TEST_F(PkBooleansTest, AnOffsetTooShortForTheLengthOfTheEdgesIsRefusedAtOnce) {
+    const double fuzzed = -1.52587890625e-05;  // the finding's offset (m)
+    struct Case {
+        const char* what;
+        double radius;
+        double offset;
+    };
+    for (const Case& c : {Case{"the kept fuzz finding", 140.0, fuzzed},
+                          Case{"a 40 cm cylinder by the finding's offset", 0.2, fuzzed},
+                          Case{"a 40 cm cylinder outwards by the finding's offset", 0.2, -fuzzed}}) {
+        SCOPED_TRACE(c.what);
+        const int body = tilted_cylinder(c.radius, 0.025);
+        const std::string before = body_digest(body);
+        pk_layer_set_time_budget(1e-9);
+        EXPECT_EQ(offaby(body, c.offset, 1e-5), KI_offset_failed);
+        pk_layer_set_time_budget(300.0);
+        EXPECT_EQ(offaby(body, c.offset, 1e-5), KI_offset_failed);
+        EXPECT_EQ(body_digest(body), before);
+        ASSERT_EQ(delent(body), KI_no_errors);
+    }
+
+    // Within the bound (edges of some 1.28 m in all, 84 000 times the
+    // offset), and by a millimetre: the cylinder shrinks by the offset all
+    // round. Open CASCADE's offset is what a spent time budget stops.
+    for (const Case& c : {Case{"a 20 cm cylinder by the finding's offset", 0.1, fuzzed},
+                          Case{"a 40 cm cylinder by a millimetre", 0.2, -0.001}}) {
+        SCOPED_TRACE(c.what);
+        const double height = 0.025;
+        const int body = tilted_cylinder(c.radius, height);
+        const std::string before = body_digest(body);
+        pk_layer_set_time_budget(1e-9);
+        EXPECT_EQ(offaby(body, c.offset, 1e-5), KI_over_time_budget);
+        pk_layer_set_time_budget(300.0);
+        EXPECT_EQ(body_digest(body), before);
+        ASSERT_EQ(offaby(body, c.offset, 1e-5), KI_no_errors);
+        const double r = c.radius + c.offset, h = height + 2 * c.offset;
+        const double expected = kPi * r * r * h;
+        EXPECT_NEAR(volume_of(body), expected, 1e-6 * expected);
+    }
 }
 
 }  // namespace
