@@ -26,26 +26,22 @@
 #include "fuzz_input_file.h"
 #include "facet_surface_input.h"
 #include "gco/gco_block.h"
+#include "gco/objects/pcurve.h"
+#include "gco/objects/psurface.h"
+#include "geometry/pcurve_inversion.h"
+#include "geometry/psurface_iso_curves.h"
 #include "geometry/surface_param_range.h"
 #include "repair/solid_validation.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    setenv("KW_MAX_FACE_UV", "64", 1);
-    return 0;
-}
+namespace {
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static bool ready = (open_fuzz_message_sinks(), true);
-    (void)ready;
-    FacetSurfaceCase facet_case;
-    FacetInputReader reader{data, size};
-    transfer(reader, facet_case);
-
+// One input: its face made and facetted as the header says.
+void facet_case_face(const FacetSurfaceCase& facet_case) {
     int type = 0;
     void* surface = make_case_surface(facet_case, &type);
-    if (!surface) return 0;
+    if (!surface) return;
     gco_block block = make_test_block(64);
     const std::vector<std::vector<double>> loops = case_face_loops(facet_case, type, surface);
     TestSolid solid;
@@ -65,5 +61,86 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         free_facet_set_arrays(&out);
     }
     free_gco_block(&block);
+}
+
+// A (u, v) loop of fractions of the surface's range, as an input holds it.
+std::vector<uint16_t> range_loop(const std::vector<double>& fractions) {
+    std::vector<uint16_t> out;
+    for (double f : fractions) out.push_back(static_cast<uint16_t>(2048 + f * 61439));
+    return out;
+}
+
+// What the facetter and the geometry make at their first use and keep for
+// the life of the process, made before the first input: the message sinks,
+// each thread's work arrays (the trace polygon triangulation's, the psurface
+// iso curves', the psurface and pcurve inversions') and the pcurve
+// inversion's tables of Bernstein product weights. libFuzzer runs an input
+// again to look for a leak whenever it leaves more allocated than it freed,
+// which the first input did with all of these, whatever it was. They are
+// made by a square face with a hole on a plane, facetted as a face, a square
+// face on a rational bicubic psurface and a triangle on a ruled surface, each
+// validated and facetted as a solid, and a point inverted onto one of that
+// psurface's iso curves, with and without the curve's sample table.
+void make_first_use_state() {
+    open_fuzz_message_sinks();
+    const std::vector<uint16_t> square = range_loop({0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9});
+    const std::vector<uint16_t> hole = range_loop({0.4, 0.4, 0.4, 0.6, 0.6, 0.6, 0.6, 0.4});
+    FacetSurfaceCase plane;
+    plane.kind = 0;
+    plane.points_a = 1;   // three points: origin, u and v directions
+    plane.curve_a = {0, 0, 0, 256, 0, 0, 0, 256, 0};
+    plane.loops = {square, hole};
+    FacetSurfaceCase psurface;   // 5 x 5 points, heights in waves, uneven weights and knots
+    psurface.kind = 1;
+    psurface.udegree = psurface.vdegree = 2;
+    psurface.ncols = psurface.nrows = 3;
+    for (int j = 0; j < 5; ++j)
+        for (int i = 0; i < 5; ++i)
+            psurface.net.insert(psurface.net.end(), {static_cast<int16_t>(256 * i), static_cast<int16_t>(256 * j),
+                                                     static_cast<int16_t>(256 * (0.6 * ((i + j) % 3) - 0.4))});
+    for (int k = 0; k < 25; ++k) psurface.weights.push_back(static_cast<uint8_t>(32 + 40 * (k % 4)));
+    psurface.knot_steps = {3, 0, 5, 1};
+    psurface.flags = 0x1 | 0x20 | 0x40;   // rational, through the solid facetter, validated
+    psurface.loops = {square};
+    FacetSurfaceCase ruled;   // a cubic and a line, validated and facetted as a solid
+    ruled.kind = 4;
+    ruled.points_a = 2;   // four points
+    ruled.points_b = 0;   // two
+    ruled.curve_a = {-512, 0, 0, -256, 384, 0, 256, 384, 0, 512, 0, 0};
+    ruled.curve_b = {-512, 128, 512, 512, 128, 512};
+    ruled.flags = 0x20 | 0x40;
+    ruled.loops = {range_loop({0.1, 0.1, 0.9, 0.1, 0.5, 0.9})};
+    facet_case_face(plane);
+    facet_case_face(psurface);
+    facet_case_face(ruled);
+    int type = 0;
+    auto* surface = static_cast<gco_psurface*>(make_case_surface(psurface, &type));
+    if (!surface) return;
+    gco_pcurve iso{};
+    const double P[3] = {2.0, 2.0, 3.0};
+    double foot[3], t = 0.0, dist = 0.0;
+    if (surface_iso_curve_in_place(surface, 1, 0.5, 1, &iso) == 0) {
+        // Once without a sample table, then with the one the inversion keeps
+        // on the curve (and the pieces the global check keeps with it).
+        project_point_on_pcurve_once(&iso, P, 1e-6, foot, &t, &dist);
+        project_point_on_pcurve(&iso, P, 1e-6, foot, &t, &dist);
+        free_pcurve_data(&iso.samples);
+    }
+    free_psurface(&surface);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    setenv("KW_MAX_FACE_UV", "64", 1);
+    make_first_use_state();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    FacetSurfaceCase facet_case;
+    FacetInputReader reader{data, size};
+    transfer(reader, facet_case);
+    facet_case_face(facet_case);
     return 0;
 }

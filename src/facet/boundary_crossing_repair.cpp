@@ -982,11 +982,21 @@ void report_crossed_face(gco_data* slots, const facet_surface_block& b, const fa
 enum class face_check { settled, unsettled, gave_up, broken };
 
 // Proper crossings of the closed polygon a with itself, or with the closed
-// polygon b when b is given.
-int count_crossings(const double* a, int count_a, const double* b, int count_b) {
+// polygon b when b is given: their number, and the segments of the first
+// (as loop_self_crossing and loops_crossing find it) in *first and *second
+// when there is one.
+int count_crossings(const double* a, int count_a, const double* b, int count_b, int* first, int* second) {
+    if (b ? (count_a < 2 || count_b < 2) : count_a < 4) return 0;
     int n = 0;
-    if (!b && count_a < 4) return 0;
-    proper_crossings(a, count_a, count_a, b, count_b, [&](int, int, double) { ++n; });
+    first_pair best;
+    proper_crossings(a, count_a, count_a, b, count_b, [&](int i, int j, double) {
+        ++n;
+        if (best.beaten_by(i, j)) best = {i, j};
+    });
+    if (n > 0) {
+        *first = best.i;
+        *second = best.j;
+    }
     return n;
 }
 
@@ -996,11 +1006,16 @@ int count_crossings(const double* a, int count_a, const double* b, int count_b) 
 // other edges' points onto the edges (correct_overlapping_edges), and when
 // that removes no crossing of the loop (or of the two loops) the two edges
 // holding it are split into quarters (refine_crossing_edges, at most three
-// times per edge over all passes). The points the corrections add over all
-// passes are at most as many as the polygon had when the check began, so
-// that a correction that keeps adding points without removing a crossing
-// cannot grow the boundary without end. last gets the store points of the
-// last crossing's segments.
+// times per edge over all passes). The crossings of a loop (or of two loops)
+// are counted once per pass, in the search that finds the one to treat; when
+// the search after a refinement finds no fewer than the refinement began
+// with, the crossing is given up as when its edges can be refined no more:
+// each quartering multiplies the boundary's points by four, and the work of
+// every later pass with them, for nothing. The points the corrections add
+// over all passes are at most as many as the polygon had when the check
+// began, so that a correction that keeps adding points without removing a
+// crossing cannot grow the boundary without end. last gets the store points
+// of the last crossing's segments.
 face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int bi, facet_edge_record* edges,
                                int num_edges, facet_point_store* store, int32_t last[4]) {
     const facet_surface_block& b = blocks[bi];
@@ -1031,13 +1046,17 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
     };
     auto loop_points = [&](size_t l) { return poly.points.data() + 2 * static_cast<size_t>(loops[l].first); };
     auto loop_count = [&](size_t l) { return loops[l].second - loops[l].first; };
-    // Crossings of loop l with itself (m = l) or with loop m.
-    auto crossings_of = [&](size_t l, size_t m) {
+    // Crossings of loop l with itself (m = l) or with loop m, the first one's
+    // segments (numbered within each loop) in *first and *second.
+    auto crossings_of = [&](size_t l, size_t m, int* first, int* second) {
         if (l >= loops.size() || m >= loops.size()) return 0;
-        return l == m ? count_crossings(loop_points(l), loop_count(l), nullptr, 0)
-                      : count_crossings(loop_points(l), loop_count(l), loop_points(m), loop_count(m));
+        return l == m ? count_crossings(loop_points(l), loop_count(l), nullptr, 0, first, second)
+                      : count_crossings(loop_points(l), loop_count(l), loop_points(m), loop_count(m), first, second);
     };
     if (!rebuild()) return face_check::broken;
+    // The crossings of loop l with itself or with loop m (entry l x loops + m)
+    // when their edges were last refined; -1 while none are being refined.
+    std::vector<int> refined_with(loops.size() * loops.size(), -1);
     int budget = poly.num_vertices;   // points the corrections may still add
     // Takes other edges' points onto the face's edges, within the budget; 1
     // when points were added (the polygon built again), 0 when none were,
@@ -1055,34 +1074,41 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
         bool settled = true;
         counters.resize(static_cast<size_t>(poly.num_edges), 0);
         // Treats the crossing of polygon segments a and c (their ends a ->
-        // a1, c -> c1) of loop l with itself or with loop m.
-        auto treat = [&](size_t l, size_t m, int a, int a1, int c, int c1) {
+        // a1, c -> c1) of loop l with itself or with loop m, one of the
+        // crossings the pass's search found.
+        auto treat = [&](size_t l, size_t m, int crossings, int a, int a1, int c, int c1) {
             last[0] = poly.point_indices[static_cast<size_t>(a)];
             last[1] = poly.point_indices[static_cast<size_t>(a1)];
             last[2] = poly.point_indices[static_cast<size_t>(c)];
             last[3] = poly.point_indices[static_cast<size_t>(c1)];
             settled = false;
-            const int before = crossings_of(l, m);
+            int& refined = refined_with[l * loops.size() + m];
+            // A refinement that removed no crossing gives the crossing up.
+            if (refined >= 0 && crossings >= refined) return treated::gave_up;
+            refined = -1;
             // Segments a and c name their edges in the polygon as it is now.
             const std::vector<int32_t> starts = poly.edge_starts;
             const int edges_before = poly.num_edges;
             const int r = correct(pass);
             if (r < 0) return treated::broken;
             // Added points are progress only when they removed a crossing.
-            if (r > 0 && crossings_of(l, m) < before) return treated::mended;
+            int first_after = -1, second_after = -1;
+            if (r > 0 && crossings_of(l, m, &first_after, &second_after) < crossings) return treated::mended;
             if (refine_crossing_edges(slots, blocks, bi, counters.data(), a, c, starts.data(), edges_before, edges,
                                       num_edges, pass, store) != 0)
                 return treated::gave_up;
+            refined = crossings;
             return rebuild() ? treated::refined : treated::broken;
         };
         for (size_t l = 0; l < loops.size(); ++l) {
             const int first = loops[l].first, n = loop_count(l);
             int s1 = -1, s2 = -1;
-            if (loop_self_crossing(loop_points(l), n, &s1, &s2) != 0) {
+            const int crossings = crossings_of(l, l, &s1, &s2);
+            if (crossings > 0) {
                 const int a = first + s1, a1 = first + (s1 + 1) % n, c = first + s2, c1 = first + (s2 + 1) % n;
                 const int32_t* ip = poly.point_indices.data();
                 if (ip[a] == ip[c] || ip[a] == ip[c1] || ip[a1] == ip[c] || ip[a1] == ip[c1]) continue;
-                const treated t = treat(l, l, a, a1, c, c1);
+                const treated t = treat(l, l, crossings, a, a1, c, c1);
                 if (t == treated::gave_up) return face_check::gave_up;
                 if (t == treated::broken) return face_check::broken;
             } else if (poly.num_vertices == poly.num_edges && (loop_orientation(loop_points(l), n) == 0) != (l == 0)) {
@@ -1104,8 +1130,9 @@ face_check check_face_boundary(gco_data* slots, facet_surface_block* blocks, int
                 const int fa = loops[l].first, na = loop_count(l);
                 const int fb = loops[m].first, nb = loop_count(m);
                 int sa = -1, sb = -1;
-                if (loops_crossing(loop_points(l), na, loop_points(m), nb, &sa, &sb) == 0) continue;
-                const treated t = treat(l, m, fa + sa, fa + (sa + 1) % na, fb + sb, fb + (sb + 1) % nb);
+                const int crossings = crossings_of(l, m, &sa, &sb);
+                if (crossings == 0) continue;
+                const treated t = treat(l, m, crossings, fa + sa, fa + (sa + 1) % na, fb + sb, fb + (sb + 1) % nb);
                 if (t == treated::gave_up) return face_check::gave_up;
                 if (t == treated::broken) return face_check::broken;
             }

@@ -89,7 +89,10 @@ int cure_single_crossing(gco_data* slots, facet_surface_block* blocks, facet_edg
 // many points over all passes as the face's polygon had at the start); when
 // that removes no crossing of the loop (or the two loops), the edges holding
 // it are split into quarters (refine_crossing_edges, with one attempt counter
-// per edge of the face kept over the passes). A loop of single chords turned
+// per edge of the face kept over the passes); a crossing after whose
+// refinement the next pass finds the loop (or the two loops) with no fewer
+// crossings is given up, as one whose edges cannot be refined any more. Each
+// pass counts a loop's crossings once. A loop of single chords turned
 // the wrong way (the first loop clockwise, a later one, a hole,
 // counter-clockwise) gets points added too, with a warning when none can be.
 // A face whose edges cannot be

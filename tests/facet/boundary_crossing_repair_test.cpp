@@ -1402,13 +1402,20 @@ TEST_F(ProjectedPoints, ACrossingThatNoSharedPointMendsIsRefinedAway) {
     EXPECT_EQ(log().find("Solid not processed"), std::string::npos);
 }
 
-// A hole that truly crosses the arc cannot be mended: each pass refines the
-// two edges again until both have had three attempts, then the face is
-// reported with the crossing's 3D point and the check ends with -1.
-TEST_F(ProjectedPoints, ACrossingThatRefinementCannotMendIsReportedAfterThreeAttempts) {
+// A hole that truly crosses the arc cannot be mended: the first refinement
+// of the two edges leaves the loops crossing as often as before, so the
+// crossing is given up at the next pass, as when the edges have had their
+// three attempts: the face is reported with the crossing's 3D point and the
+// check ends with -1. (Refined again in every pass until both edges had had
+// three attempts, the hole grew from 5 points to 65.)
+TEST_F(ProjectedPoints, ACrossingThatARefinementDoesNotLowerIsReportedAfterIt) {
     const SaggingArc arc(0.3);
     HoledFace f(arc, -0.4);
+    const int crossings = f.crossings();
+    ASSERT_GT(crossings, 0);
     EXPECT_EQ(f.check(), -1);
+    EXPECT_EQ(f.crossings(), crossings);
+    EXPECT_EQ(f.rec[static_cast<size_t>(f.h)].npts, 17) << "the hole was quartered once";
     const std::string text = log();
     EXPECT_NE(text.find("  Error in creating non-overlapping boundary for face on surface with CATIA id "),
               std::string::npos) << text;

@@ -9,7 +9,8 @@
 // between two samples is not made again between the samples later passes put
 // between them. (The fuzz target validates the solid first when an input's
 // flags ask; the facetter's tests stay below the repair layer and facet the
-// face's solid as it is built.)
+// face's solid as it is built. The inputs whose work lies in the validated
+// solid run in the repair layer's tests, slow_facet_validated_inputs_test.)
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,68 +20,15 @@
 #include <string>
 #include <vector>
 
-#include "../../fuzz/facet_surface_input.h"
 #include "base/run_options.h"
-#include "facet/brep_solid_facetting.h"
 #include "facet/facet_boundary_data.h"
-#include "facet/facet_records.h"
-#include "gco/gco_block.h"
-#include "geometry/edge_uv_refine.h"
-#include "geometry/psurface_inversion.h"
-#include "geometry/surface_param_range.h"
-#include "support/brep_test_solids.h"
-#include "support/facet_test_faces.h"
+#include "support/slow_facet_inputs.h"
 
 namespace {
 
 std::vector<uint8_t> slow_facet_input_bytes(const std::string& name) {
     std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + name, std::ios::binary);
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The work one input took.
-struct SlowFacetWork {
-    bool built = false;          // the input made a face
-    uint64_t iterations = 0;     // Newton iterations of the psurface inversions
-    uint64_t stalled = 0;        // passes ended for making no progress
-    uint64_t crossing_stalls = 0;
-    uint64_t crossing_repeats_skipped = 0;   // crossing searches not made again where they had failed
-    uint64_t iso_restarts = 0;   // inversions started again from iso curves
-};
-
-// Runs the input as the facetter's fuzz target does, through the solid
-// facetter (every kept input asks for it).
-SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes) {
-    SlowFacetWork work;
-    FacetSurfaceCase facet_case;
-    FacetInputReader reader{bytes.data(), bytes.size()};
-    transfer(reader, facet_case);
-    int type = 0;
-    void* surface = make_case_surface(facet_case, &type);
-    if (!surface) return work;
-    gco_block block = make_test_block(64);
-    const std::vector<std::vector<double>> loops = case_face_loops(facet_case, type, surface);
-    const PsurfaceInversionCounts before = psurface_inversion_counts();
-    const uint64_t crossing_before = c0_line_crossing_stalls();
-    const uint64_t skipped_before = c0_line_crossing_repeats_skipped();
-    TestSolid solid;
-    const int dirn = (facet_case.flags & 2) ? -1 : 1;
-    if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {
-        work.built = true;
-        reset_run_options(run_options);
-        run_options.screenprint = 0;
-        run_options.soltol = facet_case.chord_tolerance();
-        facet_set out{};
-        facet_brep_solid(&block, solid.solid, &out);
-        free_facet_set_arrays(&out);
-    }
-    free_gco_block(&block);
-    work.iterations = psurface_inversion_counts().iterations - before.iterations;
-    work.stalled = psurface_inversion_counts().stalled_passes - before.stalled_passes;
-    work.crossing_stalls = c0_line_crossing_stalls() - crossing_before;
-    work.crossing_repeats_skipped = c0_line_crossing_repeats_skipped() - skipped_before;
-    work.iso_restarts = psurface_inversion_counts().iso_restarts - before.iso_restarts;
-    return work;
 }
 
 // The facetter reads the grid limit once and keeps it: it is read again
