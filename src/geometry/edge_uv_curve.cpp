@@ -1,9 +1,13 @@
 // Edge (u, v) curve generation (see the header).
 #include "geometry/edge_uv_curve.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -60,6 +64,61 @@ constexpr double kZeroLength = 1e-12;
 constexpr int32_t kSavedEnd = 10;
 
 enum class Route { general, pcurve };
+
+// The inputs of the last span fit of an edge that failed, and the span flags
+// it wrote. A pass whose refinement split no span (every failed span was
+// kept) and whose tolerances and fit stage are those of the pass before
+// would fit the same samples in the same way: its fit is not made again and
+// its failure and flags are the last fit's.
+class FailedFit {
+public:
+    // The fit stage of pass k: the plane fit up to pass 4, the fit checked
+    // through the surface and curve after it; the tangent size test of passes
+    // 0 and 1 and the lowest tolerance of passes 6 on.
+    static int stage(int32_t k) { return (k <= 4 ? 0 : 4) + (k <= 1 ? 1 : 0) + (k > 5 ? 2 : 0); }
+
+    bool repeats(int stage, bool forced, double tol, int32_t late, int32_t N, const double* uv,
+                 const double* tangents, const double* sdata, const double* curve, const double* params) const {
+        const auto same = [N](const std::vector<double>& kept, const double* now, int32_t per) {
+            return std::memcmp(kept.data(), now, sizeof(double) * static_cast<std::size_t>(per * N)) == 0;
+        };
+        return valid_ && stage_ == stage && forced_ == forced && tol_ == tol && late_ == late && N_ == N &&
+               same(params_, params, 1) && same(uv_, uv, 2) && same(tangents_, tangents, 2) &&
+               same(sdata_, sdata, 9) && same(curve_, curve, 6);
+    }
+    void keep(int stage, bool forced, double tol, int32_t late, int32_t N, int32_t spans, const double* uv,
+              const double* tangents, const double* sdata, const double* curve, const double* params,
+              const int32_t* flags) {
+        const auto copy = [N](std::vector<double>& kept, const double* now, int32_t per) {
+            kept.assign(now, now + static_cast<std::size_t>(per) * static_cast<std::size_t>(N));
+        };
+        valid_ = true;
+        stage_ = stage;
+        forced_ = forced;
+        tol_ = tol;
+        late_ = late;
+        N_ = N;
+        copy(params_, params, 1);
+        copy(uv_, uv, 2);
+        copy(tangents_, tangents, 2);
+        copy(sdata_, sdata, 9);
+        copy(curve_, curve, 6);
+        flags_.assign(flags, flags + spans);
+    }
+    // The kept fit's span flags written back.
+    void flags(int32_t* out) const { std::copy(flags_.begin(), flags_.end(), out); }
+
+private:
+    bool valid_ = false;
+    int stage_ = 0;
+    bool forced_ = false;
+    double tol_ = 0.0;
+    int32_t late_ = 0, N_ = 0;
+    std::vector<double> params_, uv_, tangents_, sdata_, curve_;
+    std::vector<int32_t> flags_;
+};
+
+uint64_t repeated_fits = 0;   // span fits not made again (see FailedFit)
 
 double per_unit(double value) {
     const double units = run_options.units;
@@ -299,6 +358,7 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
     double saved[2 * kSavedEnd];
     c0_crossing_failures failed_crossings;   // over the passes of this edge
     refine_barren_spans barren_spans;        // over the passes of this edge
+    FailedFit last_failed;                   // over the passes of this edge
     for (int32_t k = 0; k < kPassLimit && !made; ++k) {
         if (k == (route == Route::pcurve && with_tol ? 10 : 4)) fit_tol *= 2.0;
         if (unwrap_now(route, k, cu, cv)) classify_points_near_domain_edge(w.uv, N, cu, cv, range);
@@ -314,11 +374,21 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
             fix_uv_at_degenerate_ends(w.uv, w.tangents, N, snap_tol, pu, pv, range);
         }
         if (k > 8 && streak > 2) force.raise();
-        const int fit = k <= 4 ? fit_uv_curve_segments(w.uv, w.tangents, w.sdata, w.curve, w.params, N,
-                                                       kSamplesPerSpan, fit_tol, late, k, out, w.flags)
-                               : fit_uv_curve_segments_3d(slots, surf, curve, w.uv, w.tangents, w.sdata, w.curve,
-                                                          w.params, N, kSamplesPerSpan, fit_tol, late, k, out,
-                                                          w.flags);
+        const bool forced = run_options.make_face_force == 1 && run_options.make_face_force_pass == 1;
+        const int stage = FailedFit::stage(k);
+        int fit = -1;
+        if (last_failed.repeats(stage, forced, fit_tol, late, N, w.uv, w.tangents, w.sdata, w.curve, w.params)) {
+            last_failed.flags(w.flags);
+            ++repeated_fits;
+        } else {
+            fit = k <= 4 ? fit_uv_curve_segments(w.uv, w.tangents, w.sdata, w.curve, w.params, N, kSamplesPerSpan,
+                                                 fit_tol, late, k, out, w.flags)
+                         : fit_uv_curve_segments_3d(slots, surf, curve, w.uv, w.tangents, w.sdata, w.curve,
+                                                    w.params, N, kSamplesPerSpan, fit_tol, late, k, out, w.flags);
+            if (fit != 0)
+                last_failed.keep(stage, forced, fit_tol, late, N, n - 1, w.uv, w.tangents, w.sdata, w.curve,
+                                 w.params, w.flags);
+        }
         force.restore();
         if (fit == 0) {
             made = true;
@@ -396,6 +466,8 @@ int edge_uv_pipeline(gco_data* slots, int32_t surf, int32_t curve, int32_t sense
 }
 
 }  // namespace
+
+uint64_t edge_uv_repeated_fits() { return repeated_fits; }
 
 int make_edge_uv_curve_general(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double ends[6],
                                gco_pcurve** out) {

@@ -53,6 +53,11 @@ int make_edge_uv_curve_pcurve(gco_data* slots, int32_t surf, int32_t curve, int3
 int make_edge_uv_curve_pcurve_tol(gco_data* slots, int32_t surf, int32_t curve, int32_t sense, double t,
                                   double ends[6], gco_pcurve** out);
 
+// Span fits since the process started that were not made again: a pass
+// whose samples, tolerances and fit stage were those of the failed fit of
+// the pass before takes that fit's failure and span flags.
+uint64_t edge_uv_repeated_fits();
+
 // Frees whichever of the sixteen arrays is non-null (the work arrays other
 // than the curve samples, and the first parameter list), then the lines of
 // the record.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -195,6 +196,32 @@ bool within_barren_span(const refine_barren_spans* barren, double k0, double k1)
     return false;
 }
 
+uint64_t off_surface_spans_kept = 0;   // failed spans not split for lying off the surface
+
+// Whether the span from sample a to sample e (b intervals) lies off the
+// surface by more than its samples lie apart: some sample's curve point lies
+// farther from its foot point than the mean interval of the span's polygon of
+// curve points. New samples between such samples are feet of points farther
+// off the surface than they are from one another: where they fall is decided
+// by the shape of the surface at that distance (a fold moves them by as much
+// as the span is long), not by the curve, and they say no more of the (u,v)
+// curve than the span's samples do.
+bool span_off_surface(const double* curve, const double* surface, int32_t a, int32_t e) {
+    double length = 0.0, off = 0.0;
+    for (int32_t j = a; j <= e; ++j) {
+        const double* C = curve + 6 * static_cast<std::size_t>(j);
+        const double* S = surface + 9 * static_cast<std::size_t>(j);
+        off = std::fmax(off, std::sqrt((C[0] - S[0]) * (C[0] - S[0]) + (C[1] - S[1]) * (C[1] - S[1]) +
+                                       (C[2] - S[2]) * (C[2] - S[2])));
+        if (j > a) {
+            const double* B = C - 6;
+            length += std::sqrt((C[0] - B[0]) * (C[0] - B[0]) + (C[1] - B[1]) * (C[1] - B[1]) +
+                                (C[2] - B[2]) * (C[2] - B[2]));
+        }
+    }
+    return off * (e - a) > length;
+}
+
 // Appends sample j of the caller's arrays unchanged.
 void append_old_sample(WorkLists& w, const double* params, const double* curve, const double* surface,
                        const double* uv, int32_t j) {
@@ -277,14 +304,23 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
     }
     const int32_t nk = *n_knots;
     const bool quarter = pass < 3 && factor == 4;
+    const int64_t old_samples = static_cast<int64_t>(nk - 1) * b + 1;
+    // The failed spans that lie off the surface (see span_off_surface), kept
+    // unsplit; looked at only within the caller's sizing.
+    std::vector<char> off_surface(static_cast<std::size_t>(nk), 0);
+    for (int32_t i = 1; i < nk && old_samples <= max_samples; ++i)
+        if (span_flags[i - 1] != 0 && span_off_surface(curve_data, surface_data, (i - 1) * b, i * b)) {
+            off_surface[static_cast<std::size_t>(i)] = 1;
+            ++off_surface_spans_kept;
+        }
     // Count first, so that nothing is written past the caller's sizing.
     const auto splits = [&](int32_t i) {
-        return span_flags[i - 1] != 0 && !within_barren_span(barren, knots[i - 1], knots[i]);
+        return span_flags[i - 1] != 0 && !off_surface[static_cast<std::size_t>(i)] &&
+               !within_barren_span(barren, knots[i - 1], knots[i]);
     };
     int64_t new_knots = 1;
     for (int32_t i = 1; i < nk; ++i) new_knots += !splits(i) ? 1 : (quarter ? b : 2);
     const int64_t new_samples = (new_knots - 1) * b + 1;
-    const int64_t old_samples = static_cast<int64_t>(nk - 1) * b + 1;
     if (new_knots > max_knots || new_samples > max_samples || old_samples > max_samples) {
         log_error("Error in refinement of edge curve samples - %lld spans exceed the room for %d\n",
                   static_cast<long long>(new_knots - 1), max_knots - 1);
@@ -365,6 +401,7 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
 }
 
 uint64_t c0_line_crossing_stalls() { return crossing_stalls; }
+uint64_t refine_off_surface_spans_kept() { return off_surface_spans_kept; }
 uint64_t c0_line_crossing_repeats_skipped() { return crossing_repeats_skipped; }
 
 // ---- Debug dump --------------------------------------------------------------------------------

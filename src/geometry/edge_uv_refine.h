@@ -73,7 +73,11 @@ int check_uv_ends_on_domain_sides(const double* uv, int32_t n, int32_t failed, c
 // searches (find_c0_line_crossing) share failures (may be null) over the
 // passes of one edge, and the refinements share barren (may be null): a
 // failed span within one of its spans is kept as it is, and a split span all
-// of whose new samples restarted from iso curves is added to it. Returns 0;
+// of whose new samples restarted from iso curves is added to it. A failed
+// span some of whose samples lie farther off the surface (curve point to
+// foot point) than its samples lie apart (the mean interval of its polygon
+// of curve points) is kept as it is too (counted by
+// refine_off_surface_spans_kept). Returns 0;
 // -1 with
 // the caller's arrays and *n_knots unchanged when the refinement would
 // overflow them, an argument is unusable, or an evaluation or projection fails
@@ -86,6 +90,9 @@ int refine_edge_curve_samples(gco_data* slots, int32_t surface_id, int32_t curve
                               int32_t max_samples, c0_crossing_failures* failures = nullptr,
                               refine_barren_spans* barren = nullptr);
 
+// Failed spans since the process started that a refinement kept unsplit for
+// lying off the surface by more than their samples lie apart.
+uint64_t refine_off_surface_spans_kept();
 // Crossing searches since the process started that ended for making no progress.
 uint64_t c0_line_crossing_stalls();
 // Crossing searches since the process started that were not made because

@@ -62,15 +62,21 @@ protected:
 //   later passes, nor are the spans cut from it (each of those restarts tells
 //   no more of the (u,v) curve than the folded surface's fallback does). Each
 //   bound lies below what the input took when such spans were split again in
-//   every pass (from 1 122 to 1 545 restarts) and above what it takes now
+//   every pass (from 1 122 to 1 545 restarts) and above what it took then
 //   (from 308 to 1 363).
-// Each ends with a status, and its stalled passes and skipped searches are
-// counted.
+// - Since a failed span some of whose samples lie farther off the surface
+//   than its samples lie apart is not split either (new samples between
+//   them fall where the fold of the surface puts them), each input takes
+//   from 15 000 to 42 000 iterations and from 54 to 218 restarts, and the
+//   last input no longer searches for a crossing again where one failed.
+// Each ends with a status, and its stalled passes, skipped searches and
+// spans kept for lying off the surface are counted.
 struct SlowFacetCase {
     const char* name;
     bool stalls;                // the first four: Newton passes and crossing searches stall
     uint64_t iteration_bound;
     uint64_t restart_bound;
+    bool repeats = true;        // a failed crossing search is asked for again, and skipped
 };
 
 TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedWork) {
@@ -80,7 +86,7 @@ TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedWork) {
         {"slow-facet-12.bin", false, 240000, 1420}, {"slow-facet-13.bin", false, 250000, 1450},
         {"slow-facet-14.bin", false, 240000, 1400}, {"slow-facet-15.bin", false, 235000, 1320},
         {"slow-facet-16.bin", false, 220000, 1130}, {"slow-facet-17.bin", false, 200000, 970},
-        {"slow-facet-18.bin", false, 235000, 1290}, {"slow-facet-19.bin", false, 95000, 700},
+        {"slow-facet-18.bin", false, 235000, 1290}, {"slow-facet-19.bin", false, 95000, 700, false},
     };
     for (const SlowFacetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -92,7 +98,10 @@ TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedWork) {
             EXPECT_GT(work.stalled, 0u);
             EXPECT_GT(work.crossing_stalls, 0u);
         }
-        EXPECT_GT(work.crossing_repeats_skipped, 0u);
+        if (c.repeats) {
+            EXPECT_GT(work.crossing_repeats_skipped, 0u);
+        }
+        EXPECT_GT(work.off_surface_spans, 0u);
         EXPECT_LT(work.iterations, c.iteration_bound);
         EXPECT_GT(work.iso_restarts, 0u);
         EXPECT_LT(work.iso_restarts, c.restart_bound);

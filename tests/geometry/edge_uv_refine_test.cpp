@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -23,18 +24,18 @@ namespace {
 // A bilinear psurface of form 's' with 4 columns: S(u, v) = (u, v, 0) on
 // [0, 3] x [0, 1], C0 lines at u = 1 and u = 2 (slot 0); an arc of radius
 // 1.2 about (1.5, -0.5) in the plane z = 0 over the angles 0.5 .. 2.6, which
-// runs from u = 2.55 down to u = 0.46 (slot 1).
+// runs from u = 2.55 down to u = 0.46 (slot 1), or in the plane z = lift.
 struct Geometry {
     gco_data slots[2] = {};
     surface_c0_lines lines{};
-    Geometry() {
+    explicit Geometry(double lift = 0.0) {
         std::vector<double> net;
         for (int r = 0; r < 2; ++r)
             for (int c = 0; c < 4; ++c) net.insert(net.end(), {double(c), double(r), 0.0, 1.0});
         slots[0].header = create_entity_header(601, GCO_PSURFACE);
         slots[0].entity = create_psurface(800, 1, 1, 4, 2, net.data(), 0.0);
         slots[1].header = create_entity_header(601, GCO_CONIC);
-        slots[1].entity = surftest::arc(1.5, -0.5, 0.0, 1.2, 0.5, 2.6);
+        slots[1].entity = surftest::arc(1.5, -0.5, lift, 1.2, 0.5, 2.6);
         prepare_edge_curve_data(slots, 0, &lines);
     }
     ~Geometry() {
@@ -172,6 +173,39 @@ TEST(EdgeUvRefine, QuarteringAndHalvingOfAFailedSpan) {
             EXPECT_NEAR(l.params[j], 1.55 + 1.05 * (j - 4) / (l.samples() - 5), 1e-12);
             expect_sample_on_arc(g, l, j);
         }
+    }
+}
+
+// A failed span of the arc lifted off the surface: kept as it is when the
+// lift exceeds the interval of its samples (1.05 / 4 of the angle on the
+// radius 1.2: 0.315), since samples between them would be feet of points
+// farther off the surface than they are apart; halved as before when the
+// lift is below it.
+TEST(EdgeUvRefine, AFailedSpanFarOffTheSurfaceIsNotSplit) {
+    struct Case {
+        const char* what;
+        double lift;
+        int new_knots;
+        uint64_t kept;
+    };
+    const Case cases[] = {
+        {"lifted farther than its samples lie apart", 0.5, 3, 1},
+        {"lifted less far", 0.2, 4, 0},
+        {"on the surface", 0.0, 4, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Geometry g(c.lift);
+        Lists l(g, {0.5, 1.55, 2.6}, 4);
+        const Lists before = l;
+        const uint64_t kept_before = refine_off_surface_spans_kept();
+        ASSERT_EQ(l.refine(g, 1, 3, 4, {0, -1}, nullptr), 0);
+        EXPECT_EQ(l.nk, c.new_knots);
+        EXPECT_EQ(refine_off_surface_spans_kept() - kept_before, c.kept);
+        if (c.kept == 0) continue;
+        EXPECT_TRUE(bitwise_equal(l.params.data(), before.params.data(), 9));
+        EXPECT_TRUE(bitwise_equal(l.uv.data(), before.uv.data(), 2 * 9));
+        EXPECT_TRUE(bitwise_equal(l.surface.data(), before.surface.data(), 9 * 9));
     }
 }
 

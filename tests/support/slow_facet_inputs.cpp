@@ -22,6 +22,7 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetV
     const PsurfaceInversionCounts before = psurface_inversion_counts();
     const uint64_t crossing_before = c0_line_crossing_stalls();
     const uint64_t skipped_before = c0_line_crossing_repeats_skipped();
+    const uint64_t off_surface_before = refine_off_surface_spans_kept();
     TestSolid solid;
     const int dirn = (facet_case.flags & 2) ? -1 : 1;
     if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {
@@ -43,5 +44,6 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetV
     work.crossing_stalls = c0_line_crossing_stalls() - crossing_before;
     work.crossing_repeats_skipped = c0_line_crossing_repeats_skipped() - skipped_before;
     work.iso_restarts = psurface_inversion_counts().iso_restarts - before.iso_restarts;
+    work.off_surface_spans = refine_off_surface_spans_kept() - off_surface_before;
     return work;
 }

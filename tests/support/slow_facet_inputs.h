@@ -4,7 +4,8 @@
 // (KW_MAX_FACE_UV as the caller sets it), the face's solid validated first
 // when the input's flags ask (bit 6) and the caller gives the validation,
 // which lies in the repair layer above the facetter. What the run cost is
-// read from the point inversion's and the (u, v) refinement's counters.
+// read from the point inversion's, the crossing repair's and the (u, v)
+// refinement's counters.
 #ifndef KW_TESTS_SUPPORT_SLOW_FACET_INPUTS_H
 #define KW_TESTS_SUPPORT_SLOW_FACET_INPUTS_H
 
@@ -22,6 +23,7 @@ struct SlowFacetWork {
     uint64_t crossing_stalls = 0;
     uint64_t crossing_repeats_skipped = 0;   // crossing searches not made again where they had failed
     uint64_t iso_restarts = 0;   // inversions started again from iso curves
+    uint64_t off_surface_spans = 0;   // failed spans kept unsplit for lying off the surface
 };
 
 // The validation of a solid of a block (validate_solid).

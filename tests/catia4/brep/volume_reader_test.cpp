@@ -19,6 +19,7 @@
 #include "catia4/brep/volume_reader.h"
 #include "catia4/model/entity_info.h"
 #include "gco/attribute_list.h"
+#include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
