@@ -845,14 +845,17 @@ void run_he_id_lookups(benchmark::State& state, int solids, int faces) {
 // BM_OpenSolid/F: the whole translation (`catia4jt model out.jt`, default
 // options, a child process) of a model that holds one volume of F faces in
 // one shell that does not close: an n x n grid of unit squares in z = 0 (n
-// 79, 159, 317: 6,241, 25,281 and 100,489 faces, each step four times the
-// one before), every square a face on a plane of its own, neighbouring
-// squares sharing the support rings of their common edges. The reader
-// merges the faces' edges and vertices and keeps the volume as one open
-// solid of F faces, which the open-solid route makes face by face and sews.
+// 79 and 159: 6,241 and 25,281 faces, four times the faces; n 180: 32,400
+// faces, near the most a volume holds, its member count being a signed
+// 16-bit word of its record; the 100,489-face open solid is timed in
+// open_solid_grid_bench), every square a face on a plane of its own,
+// neighbouring squares sharing the support rings of their common edges. The
+// reader merges the faces' edges and vertices and keeps the volume as one
+// open solid of F faces, which the open-solid route makes face by face and
+// sews.
 // Checked on the JT file read back, before the counters are given:
 // triangles covering the grid's area n^2 within 1e-6 relative, all in
-// z = 0. Target: 100,489 faces under 30 s of CPU; ours_us_per_face steady.
+// z = 0. Target: ours_us_per_face steady.
 // Counters: ours_cpu_s, ours_peak_MB, ours_us_per_face, ours_triangles,
 // faces, jt_shapes (the tri-strip shapes of the JT file).
 void run_open_solid(benchmark::State& state, int n) {
@@ -927,7 +930,7 @@ const bool registered = [] {
                                      })
             ->Unit(benchmark::kMillisecond);
 
-    for (const int n : {79, 159, 317})
+    for (const int n : {79, 159, 180})
         benchmark::RegisterBenchmark(("BM_OpenSolid/" + std::to_string(n * n)).c_str(),
                                      [n](benchmark::State& state) { run_open_solid(state, n); })
             ->UseManualTime()
