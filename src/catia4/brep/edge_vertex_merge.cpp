@@ -229,7 +229,7 @@ int merge_single_edges(gco_data* slots, int32_t slot_count, CurveTables& t, Read
 // single edges are merged, when the quads change only by pairs being cleared:
 // an entry is a candidate, and the pair still names the vertex only if it has
 // not been cleared since.
-using VertexUse = std::pair<int32_t, int32_t>;
+using VertexUse = std::pair<int32_t, int64_t>;
 
 std::vector<VertexUse> index_vertex_uses(const CurveTables& t) {
     std::vector<VertexUse> uses;
@@ -238,7 +238,7 @@ std::vector<VertexUse> index_vertex_uses(const CurveTables& t) {
         const int32_t s = t.slot(t.used[j]);
         if (t.count[s] == 0) continue;
         for (int p = 0; p < 2; ++p) {
-            const int32_t key = static_cast<int32_t>(2 * j) + p;
+            const int64_t key = 2 * static_cast<int64_t>(j) + p;
             const int32_t P = t.verts[4 * s + p], Q = t.verts[4 * s + p + 2];
             if (P > 0) uses.emplace_back(P, key);
             if (Q > 0 && Q != P) uses.emplace_back(Q, key);
@@ -270,14 +270,14 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, cons
     // class here instead of starting a class of vertices already merged.
     // The pairs of a member are found through the index, in the order of a
     // walk over the curves from this one up.
-    const int32_t first_key = static_cast<int32_t>(2 * i);
+    const int64_t first_key = 2 * static_cast<int64_t>(i);
     for (size_t m = 0; m < members.size(); ++m) {
         const int32_t x = members[m];
         for (auto u = std::lower_bound(uses.begin(), uses.end(), VertexUse{x, first_key});
              u != uses.end() && u->first == x; ++u) {
             const int32_t s2 = t.slot(t.used[static_cast<size_t>(u->second / 2)]);
             if (t.count[s2] == 0) continue;
-            const int p = u->second % 2;
+            const int p = static_cast<int>(u->second % 2);
             int32_t& P = t.verts[4 * s2 + p];
             int32_t& Q = t.verts[4 * s2 + p + 2];
             int32_t other = 0;
