@@ -840,6 +840,87 @@ void run_he_id_lookups(benchmark::State& state, int solids, int faces) {
                                                                benchmark::Counter::kInvert);
 }
 
+// ---- One large open solid ----------------------------------------------------------------
+
+// BM_OpenSolid/F: the whole translation (`catia4jt model out.jt`, default
+// options, a child process) of a model that holds one volume of F faces in
+// one shell that does not close: an n x n grid of unit squares in z = 0 (n
+// 79 and 159: 6,241 and 25,281 faces, four times the faces; n 180: 32,400
+// faces, near the most a volume holds, its member count being a signed
+// 16-bit word of its record; the 100,489-face open solid is timed in
+// open_solid_grid_bench), every square a face on a plane of its own,
+// neighbouring squares sharing the support rings of their common edges. The
+// reader merges the faces' edges and vertices and keeps the volume as one
+// open solid of F faces, which the open-solid route makes face by face and
+// sews.
+// Checked on the JT file read back, before the counters are given:
+// triangles covering the grid's area n^2 within 1e-6 relative, all in
+// z = 0. Target: ours_us_per_face steady.
+// Counters: ours_cpu_s, ours_peak_MB, ours_us_per_face, ours_triangles,
+// faces, jt_shapes (the tri-strip shapes of the JT file).
+void run_open_solid(benchmark::State& state, int n) {
+    const std::string model = bench_models::model_path("default_route_bench_open_solid_" + std::to_string(n * n));
+    const std::string dir = model + ".out";
+    std::filesystem::create_directories(dir);
+    const std::string jt = dir + "/ours.jt", console = dir + "/ours.console.txt";
+    CatiaWriterModel head;
+    head.title = "DEFAULT ROUTE BENCHMARK OPEN SOLID";
+    const int64_t bytes = bench_models::write_model_in_pieces(model, head, 1, [n](CatiaWriterModel& m, int64_t) {
+        std::vector<CatiaWriterPlanarSide> sides;
+        sides.reserve(static_cast<size_t>(n) * static_cast<size_t>(n));
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i)
+                sides.push_back({{double(i), double(j), 0.0}, {1, 0, 0}, {0, 1, 0}, {{{0, 0}, {1, 0}, {1, 1}, {0, 1}}}});
+        catia_add_planar_volume(m, sides, std::vector<int>(sides.size(), 1));
+    });
+    if (bytes <= 0) {
+        state.SkipWithError("the model could not be written");
+        return;
+    }
+    double cpu = 0, peak = 0;
+    for (auto _ : state) {
+        const ProcessRun ours = run_program(model, jt, console);
+        if (!ours.ok) {
+            state.SkipWithError(("ours: " + ours.error).c_str());
+            return;
+        }
+        cpu += ours.cpu_seconds;
+        peak = std::max(peak, ours.peak_mb);
+        state.SetIterationTime(ours.cpu_seconds);
+    }
+    jtread::File file;
+    const std::string read = jtread::readFile(jt, file);
+    if (!read.empty()) {
+        state.SkipWithError(("the JT file does not read back: " + read).c_str());
+        return;
+    }
+    const ShapeTriangles triangles = shape_triangles(file);
+    double area = 0, off_plane = 0;
+    for (const MeshTriangle& t : triangles.triangles) {
+        const auto& a = t.corner[0];
+        const auto& b = t.corner[1];
+        const auto& c = t.corner[2];
+        area += 0.5 * std::fabs((b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]));
+        for (const auto& p : t.corner) off_plane = std::max(off_plane, std::fabs(p[2]));
+    }
+    const double want = static_cast<double>(n) * n;
+    if (!(std::fabs(area - want) <= 1e-6 * want) || off_plane > 1e-9) {
+        const std::string why = "the triangles cover " + std::to_string(area) + " of the grid's " + std::to_string(want) +
+                                " (largest |z| " + std::to_string(off_plane) + ", see " + console + ")";
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["ours_cpu_s"] = cpu / runs;
+    state.counters["ours_peak_MB"] = peak;
+    state.counters["ours_us_per_face"] = cpu / runs / want * 1e6;
+    state.counters["ours_triangles"] = static_cast<double>(triangles.triangles.size());
+    state.counters["faces"] = want;
+    state.counters["jt_shapes"] = static_cast<double>(file.shapeLods.size());
+    std::error_code e;
+    std::filesystem::remove_all(dir, e);
+}
+
 const bool registered = [] {
     for (const auto& [solids, faces] : std::vector<std::pair<int, int>>{
              {1, 6250}, {1, 25000}, {1, 100000}, {625, 10}, {2500, 10}, {10000, 10}})
@@ -848,6 +929,13 @@ const bool registered = [] {
                                          run_he_id_lookups(state, solids, faces);
                                      })
             ->Unit(benchmark::kMillisecond);
+
+    for (const int n : {79, 159, 180})
+        benchmark::RegisterBenchmark(("BM_OpenSolid/" + std::to_string(n * n)).c_str(),
+                                     [n](benchmark::State& state) { run_open_solid(state, n); })
+            ->UseManualTime()
+            ->Unit(benchmark::kSecond)
+            ->Iterations(1);
 
     std::vector<RouteCase> cases;
     const int largest = bench_env_count("DEFAULT_ROUTE_SOLIDS", 10000, 10000);

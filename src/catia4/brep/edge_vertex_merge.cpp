@@ -10,6 +10,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "base/message_log.h"
@@ -221,45 +223,75 @@ int merge_single_edges(gco_data* slots, int32_t slot_count, CurveTables& t, Read
     return 0;
 }
 
-bool contains(const std::vector<int32_t>& list, int32_t x) {
-    return std::find(list.begin(), list.end(), x) != list.end();
+// Where each vertex stands in the quads of step 4: (vertex, 2 j + p) for
+// pair p (entries p and p + 2) of the j-th used curve, ascending, one entry
+// per pair even when both its entries name the vertex. Built once after the
+// single edges are merged, when the quads change only by pairs being cleared:
+// an entry is a candidate, and the pair still names the vertex only if it has
+// not been cleared since.
+using VertexUse = std::pair<int32_t, int64_t>;
+
+std::vector<VertexUse> index_vertex_uses(const CurveTables& t) {
+    std::vector<VertexUse> uses;
+    uses.reserve(4 * t.used.size());
+    for (size_t j = 0; j < t.used.size(); ++j) {
+        const int32_t s = t.slot(t.used[j]);
+        if (t.count[s] == 0) continue;
+        for (int p = 0; p < 2; ++p) {
+            const int64_t key = 2 * static_cast<int64_t>(j) + p;
+            const int32_t P = t.verts[4 * s + p], Q = t.verts[4 * s + p + 2];
+            if (P > 0) uses.emplace_back(P, key);
+            if (Q > 0 && Q != P) uses.emplace_back(Q, key);
+        }
+    }
+    std::sort(uses.begin(), uses.end());
+    return uses;
 }
 
 // Step 4 for one vertex class starting at the quad entries a and b of curve
 // c (index i in the used list).
-int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size_t i, int a, int b, bool strict) {
+int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, const std::vector<VertexUse>& uses,
+                       size_t i, int a, int b, bool strict) {
     const int32_t c = t.used[i];
     const int32_t s = t.slot(c);
     const int32_t A = t.verts[4 * s + a];
     if (A < 1) return 0;
     std::vector<int32_t> members{A};
+    std::unordered_set<int32_t> is_member{A};
     const int32_t B = t.verts[4 * s + b];
-    if (B >= 1 && B != A) members.push_back(B);
+    if (B >= 1 && B != A) {
+        members.push_back(B);
+        is_member.insert(B);
+    }
 
     // Closure over the pairs of this curve and the later ones; each pair is
     // used once. This curve's own pairs take part for a closed edge, whose
     // start and end pairs meet at one vertex: its end pair then joins the
     // class here instead of starting a class of vertices already merged.
+    // The pairs of a member are found through the index, in the order of a
+    // walk over the curves from this one up.
+    const int64_t first_key = 2 * static_cast<int64_t>(i);
     for (size_t m = 0; m < members.size(); ++m) {
         const int32_t x = members[m];
-        for (size_t j = i; j < t.used.size(); ++j) {
-            const int32_t s2 = t.slot(t.used[j]);
+        for (auto u = std::lower_bound(uses.begin(), uses.end(), VertexUse{x, first_key});
+             u != uses.end() && u->first == x; ++u) {
+            const int32_t s2 = t.slot(t.used[static_cast<size_t>(u->second / 2)]);
             if (t.count[s2] == 0) continue;
-            for (int p = 0; p < 2; ++p) {
-                int32_t& P = t.verts[4 * s2 + p];
-                int32_t& Q = t.verts[4 * s2 + p + 2];
-                int32_t other = 0;
-                if (x == P) other = Q;
-                else if (x == Q) other = P;
-                else continue;
-                if (other > 0 && !contains(members, other)) members.push_back(other);
-                P = Q = -1;
-            }
+            const int p = static_cast<int>(u->second % 2);
+            int32_t& P = t.verts[4 * s2 + p];
+            int32_t& Q = t.verts[4 * s2 + p + 2];
+            int32_t other = 0;
+            if (x == P) other = Q;
+            else if (x == Q) other = P;
+            else continue;
+            if (other > 0 && is_member.insert(other).second) members.push_back(other);
+            P = Q = -1;
         }
     }
 
     const int32_t R = members[0];
     std::vector<int32_t> class_edges;
+    std::unordered_set<int32_t> listed;
     for (const int32_t m : members) {
         gco_vertex* V = object_of<gco_vertex>(slots, m, slot_count, kVertexType);
         if (V == nullptr || (V->ncurves > 0 && V->edgelist == nullptr)) {
@@ -271,8 +303,8 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size
             gco_edge* E = object_of<gco_edge>(slots, e, slot_count, kEdgeType);
             int end = -1;
             if (E != nullptr) {
-                if (contains(members, E->vertid[0])) end = 0;
-                else if (contains(members, E->vertid[1])) end = 1;
+                if (is_member.count(E->vertid[0]) != 0) end = 0;
+                else if (is_member.count(E->vertid[1]) != 0) end = 1;
             }
             if (end < 0) {
                 log_error("Vert %d edge %d does not refer back\n", m, e);
@@ -285,9 +317,9 @@ int merge_vertex_class(gco_data* slots, int32_t slot_count, CurveTables& t, size
                 log_continue(" \n");
                 return invalid_solid();
             }
-            if (!contains(class_edges, e)) class_edges.push_back(e);
+            if (listed.insert(e).second) class_edges.push_back(e);
             const int other = 1 - end;
-            if (E->vertid[other] == E->vertid[end] || contains(members, E->vertid[other])) E->vertid[other] = R;
+            if (E->vertid[other] == E->vertid[end] || is_member.count(E->vertid[other]) != 0) E->vertid[other] = R;
             E->vertid[end] = R;
         }
     }
@@ -328,11 +360,12 @@ int sort_edges(int32_t nface, const int32_t* faces, gco_data* slots, int32_t slo
     }
     if (strict && merge_single_edges(slots, slot_count, t, gco_ids) != 0) return -1;
     try {
+        const std::vector<VertexUse> uses = index_vertex_uses(t);
         for (size_t i = 0; i < t.used.size(); ++i) {
             const int32_t n = t.count[t.slot(t.used[i])];
             if (n == 0 || (strict && n != 2)) continue;
-            if (merge_vertex_class(slots, slot_count, t, i, 0, 2, strict) != 0) return -1;
-            if (merge_vertex_class(slots, slot_count, t, i, 1, 3, strict) != 0) return -1;
+            if (merge_vertex_class(slots, slot_count, t, uses, i, 0, 2, strict) != 0) return -1;
+            if (merge_vertex_class(slots, slot_count, t, uses, i, 1, 3, strict) != 0) return -1;
         }
     } catch (const std::bad_alloc&) {
         log_error("Error: Memory malloc for vverts failed in util_skin_sort\n");

@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "base/message_log.h"
 #include "base/run_options.h"
@@ -401,16 +404,34 @@ bool shares_two_edges(gco_data* slots, const gco_face* f, int32_t fid, int32_t o
 }  // namespace
 
 int close_shared_surfaces(int32_t nfaces, const int32_t* faces, gco_data* slots) {
+    if (nfaces <= 0 || faces == nullptr || slots == nullptr) return 0;
     const double unit = run_options.units > 0.0 ? run_options.units : 1.0;
     const double fine = 0.001 / unit, coarse = 0.1 / unit;
+    // Only faces on one CATIA surface pair up: the list positions of the
+    // faces with a surface, by that surface's he_id and then position, so
+    // that each face meets the later faces of its surface only, in list order.
+    std::vector<std::pair<int32_t, int32_t>> by_surface;
+    try {
+        by_surface.reserve(static_cast<size_t>(nfaces));
+        for (int32_t j = 0; j < nfaces; ++j) {
+            const gco_face* fj = face_at(slots, faces[j]);
+            if (fj == nullptr || fj->surfid <= 0 || slot_entity_type(slots, fj->surfid) == 0) continue;
+            by_surface.emplace_back(slots[fj->surfid].he_id, j);
+        }
+    } catch (const std::bad_alloc&) {
+        log_error("Error: Memory malloc for the shared surfaces of %d faces failed\n", nfaces);
+        return -1;
+    }
+    std::sort(by_surface.begin(), by_surface.end());
     for (int32_t i = 0; i < nfaces; ++i) {
         const gco_face* fi = face_at(slots, faces[i]);
         gco_psurface* si = psurface_of(slots, fi);
         if (si == nullptr) continue;
-        for (int32_t j = i + 1; j < nfaces; ++j) {
+        const int32_t surface = slots[fi->surfid].he_id;
+        for (auto at = std::upper_bound(by_surface.begin(), by_surface.end(), std::make_pair(surface, i));
+             at != by_surface.end() && at->first == surface; ++at) {
+            const int32_t j = at->second;
             const gco_face* fj = face_at(slots, faces[j]);
-            if (fj == nullptr || fj->surfid <= 0 || slot_entity_type(slots, fj->surfid) == 0) continue;
-            if (slots[fj->surfid].he_id != slots[fi->surfid].he_id) continue;
             bool closed = close_within(si, fine);
             if (!closed && shares_two_edges(slots, fi, faces[i], faces[j])) closed = close_within(si, coarse);
             if (!closed) continue;

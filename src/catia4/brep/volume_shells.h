@@ -55,7 +55,9 @@ int check_volume_outward(gco_data* slots, int32_t solid);
 // (same he_id) and whose first surface is a psurface: closes that psurface's
 // net exactly where it closes within 0.001 mm, or within 0.1 mm when at least
 // two edges of the first face's outer loop meet the second face, and then the
-// second face's psurface where it closes within 0.1 mm. Always 0.
+// second face's psurface where it closes within 0.1 mm. 0; -1 (reported)
+// only when there is no memory for the list of faces by surface, and then
+// nothing is closed.
 int close_shared_surfaces(int32_t nfaces, const int32_t* faces, gco_data* slots);
 
 #endif

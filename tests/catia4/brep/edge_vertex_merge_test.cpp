@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/run_options.h"
@@ -331,4 +334,235 @@ TEST_F(MergeTest, ClosedEdgesUsedTwiceByOneFaceMeetAtOneVertex) {
         EXPECT_EQ(edge->vertid[1], R) << e;
         EXPECT_TRUE(lists(vertex_of(block_, R)->edgelist, vertex_of(block_, R)->ncurves, e)) << e;
     }
+}
+
+namespace {
+
+// Faces as the face reader leaves them before merging, for shapes the cube
+// does not give: curve k is a straight string from corner a to corner b of
+// edge k, created in list order (so the curve ids follow the list); face f
+// walks its loop (+k along curve k - 1, -k against it) with its own edges and
+// its own vertices, vertex j of the face sitting where loop step j starts.
+struct LooseFaces {
+    std::vector<int32_t> faces;                 // in loop order
+    std::vector<std::vector<int32_t>> edges;    // per face, per loop step
+    std::vector<std::vector<int32_t>> verts;    // per face, per loop step
+    std::vector<std::vector<int>> corner;       // per face, per loop step: the corner of verts
+};
+
+LooseFaces append_loose_faces(gco_block& b, const std::vector<std::array<double, 3>>& points,
+                              const std::vector<std::pair<int, int>>& curves, const std::vector<std::vector<int>>& loops) {
+    LooseFaces out;
+    if (b.num_ents == 0) append_test_entity(&b, GCO_POINT, create_point(100, 0.0, 0.0, 0.0), 'n');
+    std::vector<int32_t> curve_ids;
+    for (const auto& c : curves) {
+        const double p[6] = {points[c.first][0], points[c.first][1], points[c.first][2],
+                             points[c.second][0], points[c.second][1], points[c.second][2]};
+        curve_ids.push_back(append_test_entity(&b, GCO_STRING, create_string(303, p, 304)));
+    }
+    const double po[3] = {0, 0, 0}, pu[3] = {1, 0, 0}, pw[3] = {0, 1, 0};
+    for (const std::vector<int>& loop : loops) {
+        const int n = static_cast<int>(loop.size());
+        const int32_t surf = append_test_entity(&b, GCO_PLANE, create_plane(2500, 0.0, 0.0, 1.0, 0.0, po, pu, pw));
+        const int32_t F = b.num_ents, E = F + 1, V = F + 1 + n;
+        gco_face* face = create_face(2100, 0, static_cast<int>(surf), 1, n, 1);
+        face->nedges[0] = n;
+        EXPECT_EQ(append_test_entity(&b, GCO_FACE, face), F);
+        std::vector<int> corner(n);
+        for (int k = 0; k < n; ++k) {
+            const auto& c = curves[std::abs(loop[k]) - 1];
+            corner[k] = loop[k] > 0 ? c.first : c.second;
+        }
+        for (int k = 0; k < n; ++k) {
+            const int32_t from = V + k, to = V + (k + 1) % n;
+            const int32_t verts[2] = {loop[k] > 0 ? from : to, loop[k] > 0 ? to : from};
+            const int32_t faces[1] = {F};
+            gco_edge* edge = create_edge(2200, static_cast<int>(curve_ids[std::abs(loop[k]) - 1]), 1, faces, verts);
+            EXPECT_EQ(append_test_entity(&b, GCO_EDGE, edge), E + k);
+            face->edgeptr[k] = E + k;
+            face->direction[k] = loop[k] > 0 ? 1 : -1;
+        }
+        out.faces.push_back(F);
+        out.edges.emplace_back();
+        out.verts.emplace_back();
+        for (int k = 0; k < n; ++k) {
+            const int32_t list[2] = {E + (k + n - 1) % n, E + k};
+            const double* p = points[corner[k]].data();
+            EXPECT_EQ(append_test_entity(&b, GCO_VERTEX, create_vertex(2300, p, -1, 2, list)), V + k);
+            out.edges.back().push_back(E + k);
+            out.verts.back().push_back(V + k);
+        }
+        out.corner.push_back(corner);
+    }
+    return out;
+}
+
+// The topology after a sort, slot by slot over the faces' own edges and
+// vertices: "-" for a freed slot, an edge as "e<id>:<start>,<end>/<faces>",
+// a vertex as "v<id>:<edges in edgelist order>".
+std::string merged_topology(gco_block& b, const LooseFaces& lf) {
+    std::string s;
+    for (size_t f = 0; f < lf.faces.size(); ++f) {
+        for (const int32_t e : lf.edges[f]) {
+            if (freed(b, e)) { s += "- "; continue; }
+            const gco_edge* E = edge_of(b, e);
+            s += "e" + std::to_string(e) + ":" + std::to_string(E->vertid[0]) + "," + std::to_string(E->vertid[1]) + "/" +
+                 std::to_string(E->nface) + " ";
+        }
+        for (const int32_t v : lf.verts[f]) {
+            if (freed(b, v)) { s += "- "; continue; }
+            const gco_vertex* V = vertex_of(b, v);
+            s += "v" + std::to_string(v) + ":";
+            for (int32_t k = 0; k < V->ncurves; ++k) s += (k ? "," : "") + std::to_string(V->edgelist[k]);
+            s += " ";
+        }
+        s += "| ";
+    }
+    return s;
+}
+
+// A pyramid over an n-gon: corner 0 is the apex, corners 1..n the base;
+// curves 1..n run from the apex to the base corners, n+1..2n along the base.
+// The sides are listed first (each a triangle apex -> i -> i+1), the base last.
+struct Pyramid {
+    std::vector<std::array<double, 3>> points;
+    std::vector<std::pair<int, int>> curves;
+    std::vector<std::vector<int>> loops;
+};
+
+Pyramid make_pyramid(int n) {
+    Pyramid p;
+    p.points.push_back({0, 0, 1});
+    for (int i = 0; i < n; ++i)
+        p.points.push_back({std::cos(2 * M_PI * i / n), std::sin(2 * M_PI * i / n), 0});
+    for (int i = 0; i < n; ++i) p.curves.emplace_back(0, 1 + i);
+    for (int i = 0; i < n; ++i) p.curves.emplace_back(1 + i, 1 + (i + 1) % n);
+    for (int i = 0; i < n; ++i) p.loops.push_back({1 + i, n + 1 + i, -(1 + (i + 1) % n)});
+    std::vector<int> base;
+    for (int i = n - 1; i >= 0; --i) base.push_back(-(n + 1 + i));
+    p.loops.push_back(base);
+    return p;
+}
+
+}  // namespace
+
+// The classes, their representatives and the order of every edge list are
+// pinned for shapes whose classes grow through several curves: a pyramid
+// (the apex met by every side), the same faces listed in another order, an
+// open strip of quads that a skin keeps open, and the curves of the pyramid
+// created in reverse so that the ascending curve order runs against the face
+// order.
+TEST_F(MergeTest, VertexClassesAndEdgeListsFollowCurveAndFaceOrder) {
+    struct Case {
+        const char* what;
+        bool strict;
+        std::function<Pyramid()> shape;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"square pyramid", true, [] { return make_pyramid(4); },
+         "e11:14,15/2 e12:15,16/2 e13:14,16/2 v14:13,11,29,21 v15:11,12,36 v16:12,13,20 | - e20:16,24/2 e21:14,24/2 - - "
+         "v24:20,21,28 | - e28:24,32/2 e29:14,32/2 - - v32:28,29,36 | - e36:32,15/2 - - - - | - - - - - - - - | "},
+        {"square pyramid, base first", false,
+         [] {
+             Pyramid p = make_pyramid(4);
+             std::rotate(p.loops.rbegin(), p.loops.rbegin() + 1, p.loops.rend());
+             return p;
+         },
+         "e11:42,25/2 e12:34,42/2 e13:26,34/2 e14:25,26/2 - - - - | e21:24,25/2 - e23:24,26/2 v24:23,21,39,31 "
+         "v25:21,14,11 v26:14,23,13 | - - e31:24,34/2 - - v34:13,31,12 | - - e39:24,42/2 - - v42:12,39,11 | "
+         "- - - - - - | "},
+        {"pentagonal pyramid, curves reversed", true,
+         [] {
+             Pyramid p = make_pyramid(5);
+             const int m = static_cast<int>(p.curves.size());
+             std::reverse(p.curves.begin(), p.curves.end());
+             for (auto& loop : p.loops)
+                 for (int& k : loop) k = k > 0 ? m + 1 - k : -(m + 1 + k);
+             return p;
+         },
+         "e13:40,50/2 e14:50,25/2 e15:40,25/2 - - - | - e22:25,33/2 e23:40,33/2 - v25:15,22,14 - | - e30:33,41/2 "
+         "e31:40,41/2 - v33:23,30,22 - | - e38:41,49/2 e39:40,49/2 v40:39,31,13,23,15 v41:31,38,30 - | - e46:49,50/2 "
+         "- - v49:39,46,38 v50:46,13,14 | - - - - - - - - - - | "},
+        {"open strip of three quads", false,
+         [] {
+             Pyramid p;
+             for (int i = 0; i < 4; ++i) {
+                 p.points.push_back({double(i), 0, 0});
+                 p.points.push_back({double(i), 1, 0});
+             }
+             // rungs 1..4 (bottom to top at x = i), then bottom rails 5..7, top rails 8..10
+             for (int i = 0; i < 4; ++i) p.curves.emplace_back(2 * i, 2 * i + 1);
+             for (int i = 0; i < 3; ++i) p.curves.emplace_back(2 * i, 2 * i + 2);
+             for (int i = 0; i < 3; ++i) p.curves.emplace_back(2 * i + 1, 2 * i + 3);
+             for (int i = 0; i < 3; ++i) p.loops.push_back({5 + i, 2 + i, -(8 + i), -(1 + i)});
+             return p;
+         },
+         "e13:17,18/1 e14:18,19/2 e15:20,19/1 e16:17,20/1 v17:16,13 v18:13,14,23 v19:14,15,25 v20:15,16 | e23:18,28/1 "
+         "e24:28,29/2 e25:19,29/1 - - v28:23,24,33 v29:24,25,35 - | e33:28,38/1 e34:38,39/1 e35:29,39/1 - - v38:33,34 "
+         "v39:34,35 - | "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gco_block b = make_test_block(64);
+        const Pyramid p = c.shape();
+        const LooseFaces lf = append_loose_faces(b, p.points, p.curves, p.loops);
+        const int32_t n = static_cast<int32_t>(lf.faces.size());
+        const int r = c.strict ? util_vol_edge_sort(n, lf.faces.data(), b.gco_data, b.num_ents, nullptr)
+                               : util_skin_sort(n, lf.faces.data(), b.gco_data, b.num_ents);
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(merged_topology(b, lf), c.expected);
+        free_gco_block(&b);
+    }
+}
+
+// A vertex met by many edges: the apex of a pyramid of 48 sides, where every
+// side brings its own apex vertex. One vertex survives there, the first
+// side's, listing the edge that survives on each of the 48 curves up to the
+// base: curve 1's first edge is the first side's, curve k's (k > 1) is the
+// third edge of side k - 1, which lists it before side k does.
+TEST_F(MergeTest, ApexOfManySidesBecomesOneVertexOfAllItsEdges) {
+    constexpr int kSides = 48;
+    const Pyramid p = make_pyramid(kSides);
+    const LooseFaces lf = append_loose_faces(block_, p.points, p.curves, p.loops);
+    ASSERT_EQ(util_vol_edge_sort(kSides + 1, lf.faces.data(), block_.gco_data, block_.num_ents, nullptr), 0);
+    const int32_t apex = lf.verts[0][0];
+    ASSERT_EQ(slot_entity_type(block_.gco_data, apex), GCO_VERTEX);
+    for (int f = 1; f < kSides; ++f) EXPECT_TRUE(freed(block_, lf.verts[f][0])) << f;
+    std::vector<int32_t> want{lf.edges[0][0]};
+    for (int f = 0; f + 1 < kSides; ++f) want.push_back(lf.edges[f][2]);
+    std::vector<int32_t> got(vertex_of(block_, apex)->edgelist, vertex_of(block_, apex)->edgelist + vertex_of(block_, apex)->ncurves);
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want);
+    for (const int32_t e : want) {
+        const gco_edge* E = edge_of(block_, e);
+        EXPECT_EQ(E->nface, 2) << e;
+        EXPECT_TRUE(E->vertid[0] == apex || E->vertid[1] == apex) << e;
+    }
+    int live_vertices = 0;
+    for (const auto& vs : lf.verts)
+        for (const int32_t v : vs) live_vertices += slot_entity_type(block_.gco_data, v) == GCO_VERTEX ? 1 : 0;
+    EXPECT_EQ(live_vertices, kSides + 1);
+}
+
+// A class that meets an edge not referring back stops the sort with the
+// class's members in the order the closure found them; the classes of the
+// curves before stay merged.
+TEST_F(MergeTest, ClassMembersAreReportedInClosureOrder) {
+    const Pyramid p = make_pyramid(4);
+    const LooseFaces lf = append_loose_faces(block_, p.points, p.curves, p.loops);
+    // The third side's own base corner (its vertex 1) lists an edge of the
+    // first side that runs between other corners.
+    vertex_of(block_, lf.verts[2][1])->edgelist[1] = lf.edges[0][1];
+    brep_test::LogCapture log;
+    ASSERT_EQ(util_skin_sort(5, lf.faces.data(), block_.gco_data, block_.num_ents), -1);
+    const std::string text = log.text();
+    EXPECT_EQ(text,
+              "Vert 31 edge 12 does not refer back\nEdge vertices 15 16\nMerged vertices 24 31 49  \n"
+              "Error: Invalid solid\n");
+    EXPECT_EQ(merged_topology(block_, lf),
+              "e11:14,15/2 e12:15,16/2 e13:14,16/2 v14:13,11,29,21 v15:11,12,36 v16:12,13,20 | - e20:16,24/2 e21:14,24/2 "
+              "- - v24:20,21 | - e28:31,32/2 e29:14,32/2 - v31:21,12 v32:28,29 | - e36:39,15/2 - - v39:29,36 - | - - - - - "
+              "v48:36,28 v49:28,20 - | ");
 }

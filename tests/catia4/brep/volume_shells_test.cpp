@@ -275,4 +275,22 @@ TEST_F(SharedSurfaceTest, NetsAreLeftAloneWithOneSharedEdgeOrDifferentSurfaces) 
     EXPECT_NEAR(row_gap(surface(s2_)), 0.05, 1e-12);
 }
 
+// A face pairs with the later faces on its CATIA surface only, wherever they
+// stand in the list: a and b (surface 77) are two places apart and close
+// together; c comes before d on surface 78, and c's net does not close
+// within a thousandth, so neither is touched although d's would close.
+TEST_F(SharedSurfaceTest, FacesPairWithTheLaterFacesOfTheirSurfaceInListOrder) {
+    make(0.0005, 0.05, 0);
+    const int32_t a = f1_, b = f2_, sa = s1_, sb = s2_;
+    make(0.05, 0.0005, 0);
+    block_.gco_data[s1_].he_id = block_.gco_data[s2_].he_id = 78;
+    const int32_t c = f1_, d = f2_, sc = s1_, sd = s2_;
+    const int32_t faces[4] = {a, c, b, d};
+    EXPECT_EQ(close_shared_surfaces(4, faces, block_.gco_data), 0);
+    EXPECT_EQ(row_gap(surface(sa)), 0.0);
+    EXPECT_EQ(row_gap(surface(sb)), 0.0);
+    EXPECT_NEAR(row_gap(surface(sc)), 0.05, 1e-12);
+    EXPECT_NEAR(row_gap(surface(sd)), 0.0005, 1e-12);
+}
+
 }  // namespace
