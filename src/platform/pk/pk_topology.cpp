@@ -6,6 +6,7 @@
 #include "platform/pk/pk_geometry.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -302,6 +303,42 @@ SurfaceData surface_of_face(Handle(Geom_Surface) surface) {
     return data;
 }
 
+// The longest wire wire_in_order looks at: its test is quadratic in the
+// edges, and longer wires are rare.
+constexpr int kLongestOrderedWire = 32;
+
+// Whether a wire's own edges (TopoDS_Iterator order) are already in the
+// order BRepTools_WireExplorer walks them, and those edges in *edges when
+// they are: every edge used forward or reversed with both its vertices,
+// each edge ending where the next starts and the last where the first
+// starts, and no two edges starting at one vertex. The explorer starts such
+// a closed wire at its first edge and, with one edge leaving each vertex,
+// has no choice to make, so its walk is the wire's order; this finds that
+// without the explorer's maps. false for any other wire (an open one, one
+// with a degenerate edge or a seam beside another edge at a vertex, one
+// longer than kLongestOrderedWire), for the explorer.
+bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
+    std::vector<TopoDS_Vertex> starts;
+    TopoDS_Vertex last;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopAbs_Orientation sense = it.Value().Orientation();
+        if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
+        if (static_cast<int>(edges->size()) >= kLongestOrderedWire) return false;
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+        TopoDS_Vertex first, end;
+        TopExp::Vertices(edge, first, end, true);
+        if (first.IsNull() || end.IsNull()) return false;
+        if (!edges->empty() && !first.IsSame(last)) return false;
+        for (const TopoDS_Vertex& start : starts)
+            if (start.IsSame(first)) return false;
+        starts.push_back(first);
+        edges->push_back(edge);
+        last = end;
+    }
+    return !edges->empty() && last.IsSame(starts.front());
+}
+
 // One entity of an imported graph, before it is given to the session.
 struct Node {
     int cls = 0;
@@ -372,8 +409,14 @@ public:
             const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
             std::vector<TopoDS_Edge> edges;
             std::vector<TopoDS_Vertex> poles;
-            for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) {
-                const TopoDS_Edge& edge = walk.Current();
+            std::vector<TopoDS_Edge> walked;
+            if (!wire_in_order(wire, &walked)) {
+                walked.clear();
+                for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) walked.push_back(walk.Current());
+            } else {
+                BRepTools::Update(face);  // as the explorer would have
+            }
+            for (const TopoDS_Edge& edge : walked) {
                 if (BRep_Tool::Degenerated(edge)) {
                     TopoDS_Vertex first, last;
                     TopExp::Vertices(edge, first, last);
