@@ -15,9 +15,34 @@
 //   Faces/kernel      face_to_ps_sheet_body over a generated model of 2,000
 //                     plane faces of four string edges (squares and
 //                     trapezoids), bodies deleted after each face;
-//   Faces/direct      BRepBuilderAPI_MakeFace on the same planes with wires
+//   Faces/direct      the same checked face the direct way:
+//                     BRepBuilderAPI_MakeFace on the same planes with wires
 //                     of the same four line segments (BRepBuilderAPI_MakeEdge
-//                     and MakeWire).
+//                     and MakeWire), then the two checks the kernel side's
+//                     face passes, each run once: BRepCheck_Analyzer on the
+//                     face and BOPAlgo_ArgumentAnalyzer's small-edge test.
+//
+// What each side checks, and why the direct side is the fastest way to the
+// same output. The kernel side, for each face: each edge's curve projected
+// onto the plane (CRSPTC) and its (u, v) curve measured against the curve in
+// space within the projection tolerance; edges shorter than etol left out;
+// the loop put in order, closed within etol and tested for a vertex passed
+// twice (ShapeFix_Wire); the surface's normal sampled; the loop's edges
+// tested for crossings; the outer loop turned to run round the face
+// (ShapeAnalysis::IsOuterBound); Open CASCADE's checker on the face
+// (BRepCheck_Analyzer); then, with checking on (this model), the body check
+// (CHCKEN), which passes the checker over (the face made was found valid),
+// tests the given vertices and singular points and runs the small-edge test
+// (BOPAlgo_ArgumentAnalyzer); and the kernel edges read back and matched to
+// the face's GCO edges. The direct side knows the loop's order and the
+// edges' correspondence from the face it builds from (the GCO loop, whose
+// edges are its own), and a plane gives every line its (u, v) curve
+// exactly, so the projection, ordering and matching have nothing to find;
+// BRepCheck_Analyzer on the face tests what the kernel side's loop checks
+// test (each edge's (u, v) curve against its curve in space, the wire
+// closed and not crossing itself, the outer loop's sense), and the
+// small-edge test is the body check's one remaining test. Both checks must
+// pass on the faces compared before timing.
 // Before timing, the read-back curves are compared with Open CASCADE's at
 // their ends and middle (1e-9 mm), and each face's sheet area with the
 // direct face's (1e-9 relative); a difference stops the benchmark. Targets:
@@ -35,6 +60,8 @@
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <BOPAlgo_ArgumentAnalyzer.hxx>
+#include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
@@ -347,6 +374,27 @@ TopoDS_Face direct_face(const std::vector<double>& c) {
     return BRepBuilderAPI_MakeFace(plane, wire.Wire(), true).Face();
 }
 
+// The checks the kernel side's face passes (see the head comment): Open
+// CASCADE's checker on the face and the small-edge test. true when both
+// pass.
+bool direct_face_checked(const TopoDS_Face& face) {
+    if (!BRepCheck_Analyzer(face).IsValid()) return false;
+    BOPAlgo_ArgumentAnalyzer analyzer;
+    analyzer.SetShape1(face);
+    analyzer.ArgumentTypeMode() = false;
+    analyzer.SelfInterMode() = false;
+    analyzer.SmallEdgeMode() = true;
+    analyzer.RebuildFaceMode() = false;
+    analyzer.TangentMode() = false;
+    analyzer.MergeVertexMode() = false;
+    analyzer.MergeEdgeMode() = false;
+    analyzer.ContinuityMode() = false;
+    analyzer.CurveOnSurfaceMode() = false;
+    analyzer.StopOnFirstFaulty() = false;
+    analyzer.Perform();
+    return !analyzer.HasErrors() && !analyzer.HasFaulty();
+}
+
 double kernel_area(int body) {
     int list = 0, ifail = 0, area = 0, volume = 0, centre = 0, mass = 0, inertia = 0;
     const int count = 1, token = 14001;
@@ -369,8 +417,10 @@ std::string check_faces() {
         int body = -1, ifail = 0, state = 0;
         if (face_to_ps_sheet_body(&m.block, m.faces[k], &body, &ifail, &state) != 0)
             return "face " + std::to_string(k) + " not made";
+        const TopoDS_Face direct = direct_face(m.corners[k]);
+        if (!direct_face_checked(direct)) return "face " + std::to_string(k) + " fails the direct checks";
         GProp_GProps props;
-        BRepGProp::SurfaceProperties(direct_face(m.corners[k]), props);
+        BRepGProp::SurfaceProperties(direct, props);
         const double a = kernel_area(body);
         if (std::fabs(a - props.Mass()) > 1e-9 * props.Mass())
             return "face " + std::to_string(k) + " area " + std::to_string(a) + " against " +
@@ -411,7 +461,7 @@ void Faces_direct(benchmark::State& state) {
     if (!sides_agree<check_faces>(state)) return;
     FaceModel& m = model();
     for (auto _ : state) {
-        for (const std::vector<double>& c : m.corners) benchmark::DoNotOptimize(direct_face(c).IsNull());
+        for (const std::vector<double>& c : m.corners) benchmark::DoNotOptimize(direct_face_checked(direct_face(c)));
     }
     state.counters["face_time"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * kFaces, benchmark::Counter::kIsRate |

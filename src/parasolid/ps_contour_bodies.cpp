@@ -187,27 +187,31 @@ struct ContourPlaneAxes {
     }
 };
 
-// The side of c from the line a -> b: positive left, negative right, 0 on it
-// (within tol of the line's length).
-int contour_side_of(const double a[2], const double b[2], const double c[2], double tol) {
+// The side of c from the line a -> b of the given length (hypot of b - a):
+// positive left, negative right, 0 on it (within tol of the line's length).
+int contour_side_of(const double a[2], const double b[2], double length, const double c[2], double tol) {
     const double cross = (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]);
-    const double length = std::hypot(b[0] - a[0], b[1] - a[1]);
     if (std::fabs(cross) <= tol * length) return 0;
     return cross > 0 ? 1 : -1;
 }
 
-// Whether the segments p0-p1 and q0-q1 meet: cross, touch (an end on the
-// other segment, two ends at one point) or overlap along one line. Only for
-// segments that are not neighbours along a loop (neighbours share a point).
-bool contour_segments_cross(const double p0[2], const double p1[2], const double q0[2], const double q1[2],
-                            double tol) {
-    const int a = contour_side_of(p0, p1, q0, tol), b = contour_side_of(p0, p1, q1, tol);
-    const int c = contour_side_of(q0, q1, p0, tol), d = contour_side_of(q0, q1, p1, tol);
-    if (a * b > 0 || c * d > 0) return false;
+// The length of the segment a -> b, as the side tests take it.
+double contour_segment_length(const double a[2], const double b[2]) { return std::hypot(b[0] - a[0], b[1] - a[1]); }
+
+// Whether the segments p0-p1 (of length lp) and q0-q1 (of length lq) meet:
+// cross, touch (an end on the other segment, two ends at one point) or
+// overlap along one line. Only for segments that are not neighbours along a
+// loop (neighbours share a point).
+bool contour_segments_cross(const double p0[2], const double p1[2], double lp, const double q0[2],
+                            const double q1[2], double lq, double tol) {
+    const int a = contour_side_of(p0, p1, lp, q0, tol), b = contour_side_of(p0, p1, lp, q1, tol);
+    if (a * b > 0) return false;
+    const int c = contour_side_of(q0, q1, lq, p0, tol), d = contour_side_of(q0, q1, lq, p1, tol);
+    if (c * d > 0) return false;
     if (a != 0 || b != 0 || c != 0 || d != 0) return true;
     // On one line: they meet when their spans along it overlap.
     const double dir[2] = {p1[0] - p0[0], p1[1] - p0[1]};
-    const double length = std::hypot(dir[0], dir[1]);
+    const double length = lp;
     if (!(length > 0)) return false;
     auto along = [&](const double* r) { return ((r[0] - p0[0]) * dir[0] + (r[1] - p0[1]) * dir[1]) / length; };
     const double s0 = along(q0), s1 = along(q1);
@@ -439,6 +443,15 @@ bool contour_loops_cross(const contour_kernel_curves& curves, const double norma
         first += static_cast<std::size_t>(count);
     }
     const double tol = 1e-9 * std::max(size, 1.0);
+    // The length of every segment of every loop, measured once: each takes
+    // part in a test against every other segment.
+    std::vector<std::vector<double>> lengths(loops.size());
+    for (std::size_t a = 0; a < loops.size(); ++a) {
+        const std::size_t na = loops[a].size() / 2;
+        lengths[a].resize(na);
+        for (std::size_t i = 0; i < na; ++i)
+            lengths[a][i] = contour_segment_length(&loops[a][2 * i], &loops[a][2 * ((i + 1) % na)]);
+    }
     for (std::size_t a = 0; a < loops.size(); ++a) {
         const std::size_t na = loops[a].size() / 2;
         const std::size_t sa = closed ? na : (na > 0 ? na - 1 : 0);
@@ -453,7 +466,7 @@ bool contour_loops_cross(const contour_kernel_curves& curves, const double norma
                     if (a == b && closed && i == 0 && j == na - 1) continue;
                     const double* q0 = &loops[b][2 * j];
                     const double* q1 = &loops[b][2 * ((j + 1) % nb)];
-                    if (contour_segments_cross(p0, p1, q0, q1, tol)) return true;
+                    if (contour_segments_cross(p0, p1, lengths[a][i], q0, q1, lengths[b][j], tol)) return true;
                 }
             }
         }

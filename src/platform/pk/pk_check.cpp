@@ -393,6 +393,9 @@ public:
             // unchanged since: any change makes a new completed shape)
             // would give no status.
             checker_passed = completed_.checked_valid || analyse(shape);
+            // Kept with the shape: a later check of it, a sweep of it, or a
+            // rigid motion of it need not run the checker again.
+            if (checker_passed) completed_.checked_valid = true;
         }
         if (stop_requested()) return;
         given_vertices();

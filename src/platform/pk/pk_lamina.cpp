@@ -342,6 +342,38 @@ struct LaminaReach {
 // twice kJoin, well beyond any rounding of the distances above.
 constexpr double kLaminaBeyondReach = 2.0 * kJoin;
 
+// The least sine of the angle between two straight edges from one vertex for
+// which they plainly meet only there: every point of one within kJoin of
+// the other then lies within 2 kJoin of the vertex, well inside kAtVertex.
+constexpr double kLeastJoinSine = 0.5;
+
+// Whether two straight edges that share a vertex meet nowhere else, plainly:
+// the new one (scribed) starts or ends at the shared vertex where it joins
+// it (joined: the vertex tag, at: the new edge's end there), both end there,
+// both are long beside kAtVertex, and they leave it at an angle whose sine
+// is at least kLeastJoinSine (so they are far from running along one line
+// either way). Then every closest point the distance measure finds between
+// them lies at the vertex, which the crossing test passes over: the measure
+// need not run. False when in any doubt.
+bool straight_edges_meet_only_at(const LaminaReach& scribed, const LaminaReach& existing, const gp_Pnt& vertex,
+                                 const gp_Pnt& at) {
+    if (scribed.kind != LaminaReach::kSegment || existing.kind != LaminaReach::kSegment) return false;
+    if (at.Distance(vertex) > kJoin) return false;
+    auto away = [&](const LaminaReach& segment, gp_XYZ* direction) {
+        const bool from_start = segment.start.Distance(vertex) <= kJoin;
+        const bool from_end = segment.end.Distance(vertex) <= kJoin;
+        if (from_start == from_end) return false;
+        const gp_XYZ along = (from_start ? segment.end : segment.start).XYZ() - vertex.XYZ();
+        const double length = along.Modulus();
+        if (!(length > 100.0 * kAtVertex)) return false;
+        *direction = along / length;
+        return true;
+    };
+    gp_XYZ a, b;
+    if (!away(scribed, &a) || !away(existing, &b)) return false;
+    return a.Crossed(b).Modulus() >= kLeastJoinSine;
+}
+
 // Whether the new edge meets the existing edges other than at the vertices
 // it joins (start_vertex, end_vertex: 0 for a new vertex): KI_through_vertex
 // when it runs through a vertex, KI_edge_crossing when it crosses or
@@ -368,17 +400,29 @@ int check_crossings(const Lamina& lamina, const CurveData& curve, const Stroke& 
         // (the measure would find it farther than kJoin).
         const LaminaReach existing_reach(edge.curve, low, high);
         if (scribed_reach.distance_below(existing_reach) > kLaminaBeyondReach) continue;
-        BRepExtrema_DistShapeShape distance(scribed, existing);
-        if (!distance.IsDone()) return KI_invalid_geometry;
-        if (distance.Value() > kJoin) continue;
-        for (int i = 1; i <= distance.NbSolution(); ++i) {
-            const gp_Pnt p = distance.PointOnShape1(i);
-            const int vertex = at_vertex(edge, p);
-            const bool at_start = p.Distance(stroke.from) <= kAtVertex;
-            const bool at_end = p.Distance(stroke.to) <= kAtVertex;
-            if (vertex != 0 && ((at_start && vertex == start_vertex) || (at_end && vertex == end_vertex))) continue;
-            if (vertex != 0 && !at_start && !at_end) return KI_through_vertex;
-            return KI_edge_crossing;
+        // Two straight edges joined at a vertex of both (a polygon's sides)
+        // meet only there, unmeasured.
+        bool joined_only = false;
+        for (int joined : {edge.start, edge.end}) {
+            if (joined == 0) continue;
+            const gp_Pnt& at = points.at(joined);
+            if ((joined == start_vertex && straight_edges_meet_only_at(scribed_reach, existing_reach, at, stroke.from)) ||
+                (joined == end_vertex && straight_edges_meet_only_at(scribed_reach, existing_reach, at, stroke.to)))
+                joined_only = true;
+        }
+        if (!joined_only) {
+            BRepExtrema_DistShapeShape distance(scribed, existing);
+            if (!distance.IsDone()) return KI_invalid_geometry;
+            if (distance.Value() > kJoin) continue;
+            for (int i = 1; i <= distance.NbSolution(); ++i) {
+                const gp_Pnt p = distance.PointOnShape1(i);
+                const int vertex = at_vertex(edge, p);
+                const bool at_start = p.Distance(stroke.from) <= kAtVertex;
+                const bool at_end = p.Distance(stroke.to) <= kAtVertex;
+                if (vertex != 0 && ((at_start && vertex == start_vertex) || (at_end && vertex == end_vertex))) continue;
+                if (vertex != 0 && !at_start && !at_end) return KI_through_vertex;
+                return KI_edge_crossing;
+            }
         }
         for (const gp_Pnt& p : inside) {
             if (existing_reach.distance_below(p) > kLaminaBeyondReach) continue;

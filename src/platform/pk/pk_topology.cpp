@@ -6,6 +6,7 @@
 #include "platform/pk/pk_geometry.h"
 
 #include <BRepAdaptor_Surface.hxx>
+#include <BRepTools.hxx>
 #include <BRepTools_WireExplorer.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -35,6 +36,7 @@
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <NCollection_DataMap.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -302,6 +304,42 @@ SurfaceData surface_of_face(Handle(Geom_Surface) surface) {
     return data;
 }
 
+// The longest wire wire_in_order looks at: its test is quadratic in the
+// edges, and longer wires are rare.
+constexpr int kLongestOrderedWire = 32;
+
+// Whether a wire's own edges (TopoDS_Iterator order) are already in the
+// order BRepTools_WireExplorer walks them, and those edges in *edges when
+// they are: every edge used forward or reversed with both its vertices,
+// each edge ending where the next starts and the last where the first
+// starts, and no two edges starting at one vertex. The explorer starts such
+// a closed wire at its first edge and, with one edge leaving each vertex,
+// has no choice to make, so its walk is the wire's order; this finds that
+// without the explorer's maps. false for any other wire (an open one, one
+// with a degenerate edge or a seam beside another edge at a vertex, one
+// longer than kLongestOrderedWire), for the explorer.
+bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
+    std::vector<TopoDS_Vertex> starts;
+    TopoDS_Vertex last;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (it.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopAbs_Orientation sense = it.Value().Orientation();
+        if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
+        if (static_cast<int>(edges->size()) >= kLongestOrderedWire) return false;
+        const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
+        TopoDS_Vertex first, end;
+        TopExp::Vertices(edge, first, end, true);
+        if (first.IsNull() || end.IsNull()) return false;
+        if (!edges->empty() && !first.IsSame(last)) return false;
+        for (const TopoDS_Vertex& start : starts)
+            if (start.IsSame(first)) return false;
+        starts.push_back(first);
+        edges->push_back(edge);
+        last = end;
+    }
+    return !edges->empty() && last.IsSame(starts.front());
+}
+
 // One entity of an imported graph, before it is given to the session.
 struct Node {
     int cls = 0;
@@ -317,6 +355,7 @@ struct Node {
 class GraphBuilder {
 public:
     explicit GraphBuilder(int body_type) {
+        nodes_.reserve(kNodesReserved);
         nodes_.push_back(Node{});
         nodes_[0].cls = KI_class_body;
         body_type_ = body_type;
@@ -372,8 +411,14 @@ public:
             const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
             std::vector<TopoDS_Edge> edges;
             std::vector<TopoDS_Vertex> poles;
-            for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) {
-                const TopoDS_Edge& edge = walk.Current();
+            std::vector<TopoDS_Edge> walked;
+            if (!wire_in_order(wire, &walked)) {
+                walked.clear();
+                for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) walked.push_back(walk.Current());
+            } else {
+                BRepTools::Update(face);  // as the explorer would have
+            }
+            for (const TopoDS_Edge& edge : walked) {
                 if (BRep_Tool::Degenerated(edge)) {
                     TopoDS_Vertex first, last;
                     TopExp::Vertices(edge, first, last);
@@ -434,6 +479,8 @@ private:
         return geometry;
     }
 
+    // Room for the nodes of a primitive or a small face body at once.
+    static constexpr std::size_t kNodesReserved = 64;
     std::vector<Node> nodes_;
     int body_type_ = 0;
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> edges_, vertices_;
@@ -447,16 +494,40 @@ std::shared_ptr<const AttachedGeometry> face_geometry(const TopoDS_Face& face) {
     return geometry;
 }
 
+// The shapes met so far, each once regardless of orientation (as a
+// TopTools map holds them): a short list searched in turn, a map once the
+// list grows long. Most shells have a few faces.
+class SeenShapes {
+public:
+    // false when the shape was met before.
+    bool insert(const TopoDS_Shape& shape) {
+        if (map_.IsEmpty()) {
+            for (const TopoDS_Shape& met : list_)
+                if (met.IsSame(shape)) return false;
+            if (list_.size() < kShortList) {
+                list_.push_back(shape);
+                return true;
+            }
+            for (const TopoDS_Shape& met : list_) map_.Add(met);
+        }
+        return map_.Add(shape);
+    }
+
+private:
+    static constexpr std::size_t kShortList = 16;
+    std::vector<TopoDS_Shape> list_;
+    TopTools_MapOfShape map_;
+};
+
 // Adds a shell's (or a loose face's) faces to the builder under a new shell node.
 void add_faces(GraphBuilder& graph, const TopoDS_Shape& shell, std::vector<int>* shells) {
     const int shell_node = graph.add(KI_class_shell, shell.ShapeType() == TopAbs_SHELL ? shell : TopoDS_Shape());
     shells->push_back(shell_node + 1);
     std::vector<int> faces;
-    TopTools_IndexedMapOfShape seen;
+    SeenShapes seen;
     for (TopExp_Explorer it(shell, TopAbs_FACE); it.More(); it.Next()) {
         const TopoDS_Face face = TopoDS::Face(it.Current());
-        if (seen.Contains(face)) continue;
-        seen.Add(face);
+        if (!seen.insert(face)) continue;
         const int face_node = graph.add(KI_class_face, face.Oriented(TopAbs_FORWARD));
         graph.nodes()[static_cast<std::size_t>(face_node)].same_sense = face.Orientation() != TopAbs_REVERSED;
         graph.nodes()[static_cast<std::size_t>(face_node)].geometry = face_geometry(face);
@@ -472,19 +543,21 @@ void build_graph(const TopoDS_Shape& shape, GraphBuilder& graph) {
     switch (graph.body_type()) {
     case KI_body_solid:
     case KI_body_sheet: {
+        for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) add_faces(graph, it.Current(), &shells);
+        // Faces outside any shell (a sheet of loose faces) share one shell;
+        // the shells' faces are mapped only when the shape has such faces.
+        TopExp_Explorer outside(shape, TopAbs_FACE, TopAbs_SHELL);
+        if (!outside.More()) break;
         TopTools_IndexedMapOfShape in_shells;
-        for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next()) {
-            add_faces(graph, it.Current(), &shells);
+        for (TopExp_Explorer it(shape, TopAbs_SHELL); it.More(); it.Next())
             TopExp::MapShapes(it.Current(), TopAbs_FACE, in_shells);
-        }
-        // Faces outside any shell (a sheet of loose faces) share one shell.
         TopoDS_Compound loose;
         BRep_Builder builder;
         builder.MakeCompound(loose);
         bool any = false;
-        for (TopExp_Explorer it(shape, TopAbs_FACE, TopAbs_SHELL); it.More(); it.Next()) {
-            if (in_shells.Contains(it.Current())) continue;
-            builder.Add(loose, it.Current());
+        for (; outside.More(); outside.Next()) {
+            if (in_shells.Contains(outside.Current())) continue;
+            builder.Add(loose, outside.Current());
             any = true;
         }
         if (any) add_faces(graph, loose, &shells);

@@ -74,10 +74,12 @@ struct CompletedBody {
     // The sub-shape of each tag (as it lies in the body, with the
     // orientation of its first use).
     std::unordered_map<int, TopoDS_Shape> shape_of;
-    // Whether Open CASCADE's checker, run on shape as it was made, found it
-    // valid (CRTSFA checks the face it makes): the body check need not run
-    // the checker on it again.
-    bool checked_valid = false;
+    // Whether Open CASCADE's checker found shape valid: run on it as it was
+    // made (CRTSFA checks the face it makes), by an earlier body check of
+    // the same shape, or on the shape a rigid motion moved it from. The body
+    // check and the sweep need not run the checker on it again. Set later
+    // only from false to true, by the body check (the shape never changes).
+    mutable bool checked_valid = false;
 
     const TopoDS_Shape* find(int tag) const {
         auto found = shape_of.find(tag);

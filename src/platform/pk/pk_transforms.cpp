@@ -217,8 +217,12 @@ int move_body(int body_tag, const gp_Trsf& t) {
     BRepTools_History history(arguments, transform);
     KeptTags kept;
     keep_tags(*before, &history, &kept);
+    // A rigid motion (a translation or rotation) moves every curve, surface
+    // and point alike and leaves the (u, v) curves as they were, so what the
+    // checker found of the shape holds for the moved one.
+    const bool rigid = std::fabs(t.ScaleFactor() - 1.0) <= 1e-15 && !t.IsNegative();
     int same = body_tag;
-    return import_shape(transform.Shape(), type, &kept, &same);
+    return import_shape(transform.Shape(), type, &kept, &same, rigid && before->checked_valid);
 }
 
 }  // namespace

@@ -110,6 +110,82 @@ TEST_F(PkBodyRoutesTest, ScribedSquareWithAPlaneSweepsIntoABox) {
     EXPECT_EQ(pk_test::body_digest(body), square);
 }
 
+// Whether the checker's finding is kept with a body's completed shape.
+bool kept_as_checked(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    if (pk_layer::complete_body(body, &completed) != KI_no_errors || !completed) return false;
+    return completed->checked_valid;
+}
+
+// A square lamina with a plane on its first face, as the linear sweep
+// driver's scribed contour makes it: the body tag.
+int scribed_square_sheet(double a) {
+    const double corners[4][3] = {{0, 0, 0}, {a, 0, 0}, {a, a, 0}, {0, a, 0}};
+    int ifail = -1, point = 0, body = 0;
+    CRCAPO(corners[0], &point, &ifail);
+    CRMINO(&point, &body, &ifail);
+    for (int i = 0; i < 4 && ifail == KI_no_errors; ++i) {
+        const double* from = corners[i];
+        const double* to = corners[(i + 1) % 4];
+        const double along[3] = {to[0] - from[0], to[1] - from[1], to[2] - from[2]};
+        int line = 0, edge = 0;
+        CRLICU(from, along, &line, &ifail);
+        if (ifail == KI_no_errors) SCRIBE(&body, &line, from, to, &edge, &ifail);
+    }
+    if (ifail != KI_no_errors) return 0;
+    const std::vector<int> faces = constituents(body, KI_class_face);
+    if (faces.size() != 2u) return 0;
+    const double up[3] = {0.0, 0.0, 1.0};
+    int plane = 0;
+    CRPLSU(corners[0], up, &plane, &ifail);
+    const int sense = 1;
+    if (ifail == KI_no_errors) ATTGEO(&faces[0], &plane, &sense, &ifail);
+    return ifail == KI_no_errors ? body : 0;
+}
+
+// The body check's finding that a sheet is valid stays with its shape and
+// goes with it through a rigid motion, so the sweep after the move does not
+// check the face again; the moved sheet still checks clean and sweeps into
+// the same box, whichever motion moved it.
+TEST_F(PkBodyRoutesTest, ACheckedSheetStaysCheckedThroughARigidMotion) {
+    const double a = 0.02, h = 0.03;  // metres
+    struct Motion {
+        const char* name;
+        bool rotation;
+    };
+    for (const Motion& motion : {Motion{"translation", false}, Motion{"rotation", true}}) {
+        SCOPED_TRACE(motion.name);
+        const int body = scribed_square_sheet(a);
+        ASSERT_GT(body, 0);
+        EXPECT_FALSE(kept_as_checked(body));
+        EXPECT_EQ(pk_test::check_faults(body), 0);
+        EXPECT_TRUE(kept_as_checked(body));
+
+        int ifail = -1, transform = 0;
+        const double z[3] = {0.0, 0.0, 1.0}, origin[3] = {0.01, 0.0, 0.0};
+        const double distance = 0.005, angle = 0.3;
+        if (motion.rotation)
+            CREROT(origin, z, &angle, &transform, &ifail);
+        else
+            CRETRA(z, &distance, &transform, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        APPTRA(&body, &transform, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        DELENT(&transform, &ifail);
+        EXPECT_TRUE(kept_as_checked(body));
+        EXPECT_EQ(pk_test::check_faults(body), 0);
+
+        const double sweep[3] = {0.0, 0.0, h};
+        int lateral = 0;
+        SWEENT(&body, sweep, &lateral, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        if (lateral != 0) DELENT(&lateral, &ifail);
+        EXPECT_NEAR(checked_volume_of(body), a * a * h, 1e-9 * a * a * h);
+        EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
+        DELENT(&body, &ifail);
+    }
+}
+
 // Fins made by an enquiry go with their body, whether it is deleted or made
 // anew by an operation; a roll-back brings them back with it.
 TEST_F(PkBodyRoutesTest, FinsGoWithTheirBody) {

@@ -275,6 +275,34 @@ TEST_F(PkLaminaTest, CrossingsAndVerticesInTheWayAreRefused) {
     }
 }
 
+// Straight sides joined at corners of every kind scribe into closed
+// contours, each with its two faces: corners wide and narrow, beyond and
+// below the angle at which joined sides are taken to meet only there
+// unmeasured, a narrow spike among them.
+TEST_F(PkLaminaTest, PolygonsWithCornersOfEveryAngleClose) {
+    struct Case {
+        const char* what;
+        std::vector<Xyz> corners;  // metres, in order round the contour
+    };
+    const std::vector<Case> cases = {
+        {"a square", {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}},
+        {"a triangle with a corner of 30 degrees", {{0, 0, 0}, {1, 0, 0}, {0, 0.57735026918962584, 0}}},
+        {"a triangle with a corner of 10 degrees", {{0, 0, 0}, {1, 0, 0}, {0, 0.17632698070846498, 0}}},
+        {"a wide corner of 150 degrees", {{0, 0, 0}, {1, 0, 0}, {1.8660254037844386, 0.5, 0}, {0, 1, 0}}},
+        {"a narrow spike", {{0, 0, 0}, {1, 0, 0}, {0.1, 0.01, 0}, {0, 1, 0}}},
+        {"an L", {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int body = acorn_at(c.corners[0]);
+        const std::size_t n = c.corners.size();
+        for (std::size_t i = 0; i < n; ++i)
+            ASSERT_EQ(scribe_line(body, c.corners[i], c.corners[(i + 1) % n]), KI_no_errors) << "side " << i;
+        EXPECT_EQ(faces_of(body).size(), 2u);
+        EXPECT_EQ(lamina_class_counts(body)[KI_class_edge], static_cast<int>(n));
+    }
+}
+
 TEST_F(PkLaminaTest, BadArgumentsAreRefusedWithoutAChange) {
     const int body = acorn_at({0, 0, 0});
     const int curve = line({0, 0, 0}, {1, 0, 0});
