@@ -48,6 +48,8 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,7 +139,7 @@ bool is_drawing_element_type(int32_t type) {
 // An id map for the model and an empty block to read one face into; false
 // when the model's size is out of bounds.
 struct FaceBlock {
-    std::vector<int32_t> gco_ids;
+    std::unique_ptr<int32_t[]> gco_ids;
     gco_block block{nullptr, 0, 0, 1};
     FaceSlots slots{&block, nullptr};
     bool ready = false;
@@ -145,7 +147,11 @@ struct FaceBlock {
         int32_t limit = 0;
         get_data_length(&limit);
         if (limit <= 0 || limit > (1 << 24)) return;
-        gco_ids.assign(static_cast<size_t>(limit) + 1, -1);
+        // Every entry -1 (all bits set) by one memset: a map as large as the
+        // model is made for each face read.
+        const size_t entries = static_cast<size_t>(limit) + 1;
+        gco_ids.reset(new int32_t[entries]);
+        std::memset(gco_ids.get(), 0xff, entries * sizeof(int32_t));
         gco_ids[0] = -limit;
         grow_gco_block(&block, 8);
         ready = true;
@@ -163,7 +169,7 @@ void read_face(int32_t face, int32_t size, int32_t layer) {
     item_start = 0;
     run_options.mprops = 1;
     run_options.cont = 1;
-    RD_face_CATIA(1, face, size, layer, 0, f.gco_ids.data(), f.slots, &next, accumulator);
+    RD_face_CATIA(1, face, size, layer, 0, f.gco_ids.get(), f.slots, &next, accumulator);
     run_options.mprops = 0;
     run_options.cont = 0;
     f.block.num_ents = next;
@@ -175,7 +181,7 @@ void read_loose_face(int32_t face, int32_t size, int32_t layer) {
     FaceBlock f;
     if (!f.ready) return;
     int32_t count = 1;
-    process_face_gco(1, face, size, layer, f.gco_ids.data(), f.slots, &count);
+    process_face_gco(1, face, size, layer, f.gco_ids.get(), f.slots, &count);
     f.block.num_ents = count;
 }
 

@@ -17,6 +17,7 @@
 #include "catia4/model/entity_sets.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/read_id_map.h"
+#include "catia4/model/xmat.h"
 #include "catia4/read/model_reader.h"
 #include "catia4/read/project_attributes.h"
 #include "gco/attribute_list.h"
@@ -138,7 +139,7 @@ int util_face_srf(int32_t model, int32_t* surface, int32_t layer, ReadIdMap gco_
                   int32_t* ngco) {
     std::vector<XmatCell> xmat;
     try {
-        xmat.resize(5000);
+        grow_xmat_cells(xmat, kXmatWorkCells);
     } catch (const std::bad_alloc&) {
         log_error("Failure to allocate memory for face base surface read\n");
         return -1;

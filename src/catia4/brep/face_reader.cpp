@@ -16,6 +16,7 @@
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/model_damage.h"
 #include "catia4/model/read_id_map.h"
+#include "catia4/model/xmat.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
@@ -164,7 +165,7 @@ int RD_face_CATIA(int32_t model, int32_t jent, int32_t lmat, int32_t layer, int3
     }
     std::vector<XmatCell> xmat;
     try {
-        xmat.resize(5000);
+        grow_xmat_cells(xmat, kXmatWorkCells);
     } catch (const std::bad_alloc&) {
         log_error("Error: Failure to allocate memory for face read\n");
         return -5000;

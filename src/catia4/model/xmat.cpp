@@ -504,6 +504,23 @@ void dr_cat_data_type(int /*handle*/, const int32_t* jent, int32_t* lmat, XmatCe
     extract_entity(*jent, lmat, xmat, ier);
 }
 
+namespace {
+
+// Zero cells that grown arrays copy from.
+constexpr size_t kZeroCellBlock = 4096;
+const XmatCell kZeroCells[kZeroCellBlock] = {};
+
+}  // namespace
+
+void grow_xmat_cells(std::vector<XmatCell>& xmat, size_t n) {
+    if (n <= xmat.size()) return;
+    xmat.reserve(n);
+    while (xmat.size() < n) {
+        const size_t k = std::min(n - xmat.size(), kZeroCellBlock);
+        xmat.insert(xmat.end(), kZeroCells, kZeroCells + k);
+    }
+}
+
 int32_t dr_cat_data_buffer(int /*handle*/, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat) {
     int32_t size = 0;
     int32_t ier = 0;
@@ -511,14 +528,16 @@ int32_t dr_cat_data_buffer(int /*handle*/, int32_t jent, int32_t lmat, std::vect
     int32_t w = 0;
     try {
         if (lmat > 0 && static_cast<size_t>(lmat) > xmat.size()) {
-            std::vector<XmatCell>(static_cast<size_t>(lmat)).swap(xmat);
+            std::vector<XmatCell> cells;
+            grow_xmat_cells(cells, static_cast<size_t>(lmat));
+            cells.swap(xmat);
         }
         // Without a size from the caller the capacity is not checked; the
         // array then grows to the entity's size so that nothing is written
         // past it.
         if (lmat <= 0 && entity_size_and_type(jent, &size, &type, &w, &ier) && size > 0 &&
             static_cast<size_t>(size) > xmat.size()) {
-            xmat.resize(static_cast<size_t>(size));
+            grow_xmat_cells(xmat, static_cast<size_t>(size));
         }
     } catch (const std::bad_alloc&) {
         return -9999;

@@ -35,6 +35,7 @@
 #ifndef KW_CATIA4_MODEL_XMAT_H
 #define KW_CATIA4_MODEL_XMAT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -120,6 +121,13 @@ void dr_cat_data_type(int handle, const int32_t* jent, int32_t* lmat, XmatCell* 
 // lmat does not give one), then the data is extracted; the result is ier
 // (-9999 when memory runs out).
 int32_t dr_cat_data_buffer(int handle, int32_t jent, int32_t lmat, std::vector<XmatCell>& xmat);
+// The cells a reader's work array starts with (the face, base surface and
+// whole-model readers).
+constexpr std::size_t kXmatWorkCells = 5000;
+// xmat grown to n cells (when it holds fewer), the new cells zero, as resize
+// does; they are copied from zeroed storage in blocks rather than set cell by
+// cell. Throws std::bad_alloc when memory runs out.
+void grow_xmat_cells(std::vector<XmatCell>& xmat, std::size_t n);
 // Link 5 of Index record n as stored; ier 8001 when n is below 1.
 void get_entity_data_address(int handle, const int32_t* n, int32_t* result, int32_t* ier);
 

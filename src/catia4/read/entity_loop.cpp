@@ -552,7 +552,7 @@ void list_csg_breps(gco_block* block) {
 int read_cat_gco(int32_t model, ReadIdMap gco_ids, gco_block* block, int32_t count) {
     std::vector<XmatCell> xmat;
     try {
-        xmat.resize(5000);
+        grow_xmat_cells(xmat, kXmatWorkCells);
     } catch (const std::bad_alloc&) {
         log_error("Error: no malloc of xmat\n");
         return -1;

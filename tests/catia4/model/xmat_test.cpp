@@ -344,4 +344,27 @@ TEST_F(Xmat, EntityDataAddress) {
     EXPECT_EQ(ier, 8001);
 }
 
+// A work array grown to n cells keeps the cells it held and gains zero
+// cells, over less and more than one block of the zero storage; it never
+// shrinks.
+TEST(XmatWorkArray, GrowsWithZeroCellsAndKeepsItsOwn) {
+    struct Case {
+        size_t held, grown_to, expected;
+    };
+    const Case cases[] = {{0, 0, 0},        {0, 1, 1},          {0, kXmatWorkCells, kXmatWorkCells},
+                          {3, 4096, 4096},  {3, 4097, 4097},    {5, 9000, 9000},
+                          {7, 2, 7},        {kXmatWorkCells, kXmatWorkCells, kXmatWorkCells}};
+    for (const Case& c : cases) {
+        std::vector<XmatCell> xmat(c.held);
+        for (size_t i = 0; i < c.held; ++i) std::memset(xmat[i].bytes, static_cast<int>(0x10 + i % 200), 8);
+        grow_xmat_cells(xmat, c.grown_to);
+        ASSERT_EQ(xmat.size(), c.expected) << c.held << " to " << c.grown_to;
+        for (size_t i = 0; i < xmat.size(); ++i) {
+            const unsigned char want = i < c.held ? static_cast<unsigned char>(0x10 + i % 200) : 0;
+            for (unsigned char byte : xmat[i].bytes)
+                ASSERT_EQ(byte, want) << c.held << " to " << c.grown_to << " cell " << i;
+        }
+    }
+}
+
 }  // namespace
