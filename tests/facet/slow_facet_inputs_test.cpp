@@ -14,38 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
-#include "facet/facet_boundary_data.h"
 #include "support/slow_facet_inputs.h"
 
 namespace {
 
-std::vector<uint8_t> slow_facet_input_bytes(const std::string& name) {
-    std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The facetter reads the grid limit once and keeps it: it is read again
-// after the fixture sets it and after it takes it away, so that the tests
-// that run after these in the same process get no limit.
-class SlowFacetInputs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("KW_MAX_FACE_UV", "64", 1);
-        forget_max_face_uv_limit();
-    }
-    void TearDown() override {
-        unsetenv("KW_MAX_FACE_UV");
-        forget_max_face_uv_limit();
-        reset_run_options(run_options);
-    }
-};
+class SlowFacetInputs : public SlowFacetInputTest {};
 
 // Every kept input of the folded rational psurfaces, each run once, and the
 // work it may take:
@@ -90,7 +66,7 @@ TEST_F(SlowFacetInputs, FoldedPsurfaceFacesEndWithBoundedWork) {
     };
     for (const SlowFacetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = slow_facet_input_bytes(c.name);
+        const std::vector<uint8_t> bytes = slow_facet_input_bytes(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + c.name);
         ASSERT_FALSE(bytes.empty());
         const SlowFacetWork work = run_slow_facet_input(bytes);
         ASSERT_TRUE(work.built);

@@ -8,38 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "base/run_options.h"
-#include "facet/facet_boundary_data.h"
 #include "repair/solid_validation.h"
 #include "support/slow_facet_inputs.h"
 
 namespace {
 
-std::vector<uint8_t> validated_slow_facet_bytes(const std::string& name) {
-    std::ifstream in(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + name, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-// The facetter reads the grid limit once and keeps it: it is read again
-// after the fixture sets it and after it takes it away.
-class SlowFacetValidatedInputs : public ::testing::Test {
-protected:
-    void SetUp() override {
-        setenv("KW_MAX_FACE_UV", "64", 1);
-        forget_max_face_uv_limit();
-    }
-    void TearDown() override {
-        unsetenv("KW_MAX_FACE_UV");
-        forget_max_face_uv_limit();
-        reset_run_options(run_options);
-    }
-};
+class SlowFacetValidatedInputs : public SlowFacetInputTest {};
 
 // Each kept input, run once, and the Newton iterations it may take (about
 // one and a fifth times what it takes now):
@@ -63,7 +40,7 @@ TEST_F(SlowFacetValidatedInputs, ValidatedFacesEndWithBoundedWork) {
     };
     for (const ValidatedSlowFacetCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::vector<uint8_t> bytes = validated_slow_facet_bytes(c.name);
+        const std::vector<uint8_t> bytes = slow_facet_input_bytes(std::string(KW_TEST_DATA_DIR) + "/facet_fuzz_slow/" + c.name);
         ASSERT_FALSE(bytes.empty());
         const SlowFacetWork work = run_slow_facet_input(bytes, validate_solid);
         ASSERT_TRUE(work.built);

@@ -1,5 +1,8 @@
 #include "support/slow_facet_inputs.h"
 
+#include <fstream>
+#include <iterator>
+
 #include "../../fuzz/facet_surface_input.h"
 #include "base/run_options.h"
 #include "facet/brep_solid_facetting.h"
@@ -8,6 +11,11 @@
 #include "geometry/psurface_inversion.h"
 #include "support/brep_test_solids.h"
 #include "support/facet_test_faces.h"
+
+std::vector<uint8_t> slow_facet_input_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetValidation validate) {
     SlowFacetWork work;

@@ -9,9 +9,15 @@
 #ifndef KW_TESTS_SUPPORT_SLOW_FACET_INPUTS_H
 #define KW_TESTS_SUPPORT_SLOW_FACET_INPUTS_H
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "base/run_options.h"
+#include "facet/facet_boundary_data.h"
 #include "gco/gco_block.h"
 
 // The work one input took.
@@ -32,5 +38,25 @@ using SlowFacetValidation = int (*)(gco_block* block, int32_t solid_id);
 // Runs the input's bytes; validate, when given, is called when the input's
 // flags ask for it. The run options are left as the facetting set them.
 SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetValidation validate = nullptr);
+
+// The bytes of a kept input's file (none when it cannot be read).
+std::vector<uint8_t> slow_facet_input_bytes(const std::string& path);
+
+// The fixture of the kept inputs' tests: the facetter's grid limit set as the
+// fuzz target sets it. The facetter reads the limit once and keeps it, so it
+// is read again after the fixture sets it and after it takes it away, and
+// the tests that run after these in the same process get no limit.
+class SlowFacetInputTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("KW_MAX_FACE_UV", "64", 1);
+        forget_max_face_uv_limit();
+    }
+    void TearDown() override {
+        unsetenv("KW_MAX_FACE_UV");
+        forget_max_face_uv_limit();
+        reset_run_options(run_options);
+    }
+};
 
 #endif

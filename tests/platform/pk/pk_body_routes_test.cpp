@@ -26,6 +26,19 @@ double checked_volume_of(int body) {
     return pk_test::volume_of(body);
 }
 
+// Sweeps body, a square sheet of side a, by h along z and expects the box it
+// makes: a valid shape of six faces and volume a * a * h.
+void expect_square_swept_to_box(int body, double a, double h) {
+    const double sweep[3] = {0.0, 0.0, h};
+    int lateral = 0;
+    int ifail = 0;
+    SWEENT(&body, sweep, &lateral, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    if (lateral != 0) DELENT(&lateral, &ifail);
+    EXPECT_NEAR(checked_volume_of(body), a * a * h, 1e-9 * a * a * h);
+    EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
+}
+
 // A disc lamina: a circle scribed on a minimal body gives two faces sharing
 // the circle; a plane attached to the first makes a disc, which a full turn
 // about an axis in its plane sweeps into a torus.
@@ -98,13 +111,7 @@ TEST_F(PkBodyRoutesTest, ScribedSquareWithAPlaneSweepsIntoABox) {
     int mark = 0;
     ROLSMK(&mark, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    const double sweep[3] = {0.0, 0.0, h};
-    int lateral = 0;
-    SWEENT(&body, sweep, &lateral, &ifail);
-    ASSERT_EQ(ifail, KI_no_errors);
-    if (lateral != 0) DELENT(&lateral, &ifail);
-    EXPECT_NEAR(checked_volume_of(body), a * a * h, 1e-9 * a * a * h);
-    EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
+    ASSERT_NO_FATAL_FAILURE(expect_square_swept_to_box(body, a, h));
     ROLBLM(&ifail);
     ASSERT_EQ(ifail, KI_no_errors);
     EXPECT_EQ(pk_test::body_digest(body), square);
@@ -175,13 +182,7 @@ TEST_F(PkBodyRoutesTest, ACheckedSheetStaysCheckedThroughARigidMotion) {
         EXPECT_TRUE(kept_as_checked(body));
         EXPECT_EQ(pk_test::check_faults(body), 0);
 
-        const double sweep[3] = {0.0, 0.0, h};
-        int lateral = 0;
-        SWEENT(&body, sweep, &lateral, &ifail);
-        ASSERT_EQ(ifail, KI_no_errors);
-        if (lateral != 0) DELENT(&lateral, &ifail);
-        EXPECT_NEAR(checked_volume_of(body), a * a * h, 1e-9 * a * a * h);
-        EXPECT_EQ(constituents(body, KI_class_face).size(), 6u);
+        ASSERT_NO_FATAL_FAILURE(expect_square_swept_to_box(body, a, h));
         DELENT(&body, &ifail);
     }
 }
