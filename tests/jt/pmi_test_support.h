@@ -13,6 +13,7 @@
 #include "gco/attribute_list.h"
 #include "gco/gco_types.h"
 #include "gco/objects/dimension2.h"
+#include "jt/export_driver.h"
 #include "jt/jt_output_test_support.h"
 #include "jt/pmi_entities.h"
 #include "jt/pmi_filter.h"
@@ -38,6 +39,10 @@ protected:
         clear_pmi_split_table();
         stroked_pmi_jt_version_code = 0;
         JtkEntityFactory::fini();
+        // An export run by a test leaves its root node as the run's root;
+        // the entities are gone now, and the searches of the next test must
+        // not start from it.
+        jt_run_root_node = nullptr;
         JtOutputTest::TearDown();
     }
 

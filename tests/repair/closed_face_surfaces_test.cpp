@@ -31,9 +31,9 @@ double end_u(const gco_pcurve* c) { return c->origin[0] + c->points[4 * (c->npoi
 
 // A face object of one loop with the given straight (u, v) lines and edge
 // entries 1, 2, 3, ...
-struct LoopFace {
+struct ClosedSurfaceLoopFace {
     gco_face* face = nullptr;
-    explicit LoopFace(const std::vector<std::vector<double>>& lines) {
+    explicit ClosedSurfaceLoopFace(const std::vector<std::vector<double>>& lines) {
         face = create_face(2100, 0, 1, 1, static_cast<int>(lines.size()), 1);
         face->nedges[0] = static_cast<int32_t>(lines.size());
         for (size_t i = 0; i < lines.size(); ++i) {
@@ -41,7 +41,7 @@ struct LoopFace {
             face->curvelist[i] = closed_test_line(lines[i][0], lines[i][1], lines[i][2], lines[i][3]);
         }
     }
-    ~LoopFace() { free_face(&face); }
+    ~ClosedSurfaceLoopFace() { free_face(&face); }
 };
 
 const double two_pi = 6.283185307179586;
@@ -49,7 +49,7 @@ const double two_pi = 6.283185307179586;
 TEST(ClosedFaceCycles, CurveJumpingByOnePeriodIsShiftedOntoThePreviousEnd) {
     // Closed in u over [0, 2 pi]: the second curve starts one period below
     // where the first ends; it and the curves after it move up by a period.
-    LoopFace f({{6.0, 0, two_pi, 0}, {0, 0, 0.2, 0}, {0.2, 0, 0.2, 1}, {0.2, 1, 6.0, 1}, {6.0, 1, 6.0, 0}});
+    ClosedSurfaceLoopFace f({{6.0, 0, two_pi, 0}, {0, 0, 0.2, 0}, {0.2, 0, 0.2, 1}, {0.2, 1, 6.0, 1}, {6.0, 1, 6.0, 0}});
     const double range[4] = {0, 0, two_pi, 1};
     EXPECT_EQ(process_closed_face_cycles(f.face, 1, 0, range), 0);
     EXPECT_DOUBLE_EQ(start_u(f.face->curvelist[1]), two_pi);
@@ -60,7 +60,7 @@ TEST(ClosedFaceCycles, CurveJumpingByOnePeriodIsShiftedOntoThePreviousEnd) {
 }
 
 TEST(ClosedFaceCycles, LoopWhollyAPeriodBelowTheRangeMovesUp) {
-    LoopFace f({{-3, 0, -2, 0}, {-2, 0, -2, 1}, {-2, 1, -3, 1}, {-3, 1, -3, 0}});
+    ClosedSurfaceLoopFace f({{-3, 0, -2, 0}, {-2, 0, -2, 1}, {-2, 1, -3, 1}, {-3, 1, -3, 0}});
     const double range[4] = {0, 0, two_pi, 1};
     process_closed_face_cycles(f.face, 1, 0, range);
     EXPECT_DOUBLE_EQ(start_u(f.face->curvelist[0]), -3 + two_pi);
@@ -68,14 +68,14 @@ TEST(ClosedFaceCycles, LoopWhollyAPeriodBelowTheRangeMovesUp) {
 }
 
 TEST(ClosedFaceCycles, LoopPartlyInsideIsLeftAlone) {
-    LoopFace f({{-0.5, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, -0.5, 1}, {-0.5, 1, -0.5, 0}});
+    ClosedSurfaceLoopFace f({{-0.5, 0, 1, 0}, {1, 0, 1, 1}, {1, 1, -0.5, 1}, {-0.5, 1, -0.5, 0}});
     const double range[4] = {0, 0, two_pi, 1};
     process_closed_face_cycles(f.face, 1, 0, range);
     EXPECT_DOUBLE_EQ(start_u(f.face->curvelist[0]), -0.5);
 }
 
 TEST(ClosedFaceCycles, MissingCurveIsPassedOver) {
-    LoopFace f({{-3, 0, -2, 0}, {-2, 0, -2, 1}, {-2, 1, -3, 1}, {-3, 1, -3, 0}});
+    ClosedSurfaceLoopFace f({{-3, 0, -2, 0}, {-2, 0, -2, 1}, {-2, 1, -3, 1}, {-3, 1, -3, 0}});
     free_pcurve(&f.face->curvelist[1]);
     const double range[4] = {0, 0, two_pi, 1};
     EXPECT_EQ(process_closed_face_cycles(f.face, 1, 1, range), 0);

@@ -201,9 +201,9 @@ TEST(SplitFaceEdgesAtSeam, RefusesBadArguments) {
 // A face (no block) with the loops: each a list of (u, v) corners joined by
 // straight curves; edge ids 100 on, or a vertex loop (edgeptr -7) for a loop
 // of one point.
-struct LoopFace {
+struct SeamSplitLoopFace {
     gco_face* f = nullptr;
-    explicit LoopFace(const std::vector<std::vector<double>>& loops) {
+    explicit SeamSplitLoopFace(const std::vector<std::vector<double>>& loops) {
         int total = 0;
         for (const auto& l : loops) total += static_cast<int>(l.size() / 2);
         f = create_face(2100, 0, 1, static_cast<int>(loops.size()), total, 1);
@@ -219,7 +219,7 @@ struct LoopFace {
             }
         }
     }
-    ~LoopFace() { free_face(&f); }
+    ~SeamSplitLoopFace() { free_face(&f); }
     double start(int32_t e, int k) {
         double p[6];
         pcurve_end_points(f->curvelist[e], p);
@@ -230,11 +230,11 @@ struct LoopFace {
 const double kCyl[4] = {0, 0, kTurn, 3};
 
 TEST(PutOuterDomainFirst, CounterClockwiseLoopMovesBeforeTheHole) {
-    LoopFace one({{0, 0, 1, 0, 1, 1}});
+    SeamSplitLoopFace one({{0, 0, 1, 0, 1, 1}});
     ASSERT_EQ(put_outer_domain_first(one.f), 0);
     EXPECT_EQ(one.f->edgeptr[0], 100);
 
-    LoopFace two({{0.4, 0.4, 0.4, 0.6, 0.6, 0.6, 0.6, 0.4}, {0, 0, 1, 0, 1, 1, 0, 1}});
+    SeamSplitLoopFace two({{0.4, 0.4, 0.4, 0.6, 0.6, 0.6, 0.6, 0.4}, {0, 0, 1, 0, 1, 1, 0, 1}});
     ASSERT_EQ(put_outer_domain_first(two.f), 0);
     EXPECT_EQ(two.f->nedges[0], 4);
     EXPECT_EQ(two.f->edgeptr[0], 104);
@@ -244,7 +244,7 @@ TEST(PutOuterDomainFirst, CounterClockwiseLoopMovesBeforeTheHole) {
 }
 
 TEST(PrepareSeamSplitDomains, LoopInsideTheRangeNeedsNoSplit) {
-    LoopFace lf({{1, 1, 2, 1, 2, 2, 1, 2}});
+    SeamSplitLoopFace lf({{1, 1, 2, 1, 2, 2, 1, 2}});
     int32_t needed = -5;
     ASSERT_EQ(prepare_seam_split_domains(lf.f, 1, 0, 0, 0, kCyl, &needed), 0);
     EXPECT_EQ(needed, 0);
@@ -253,19 +253,19 @@ TEST(PrepareSeamSplitDomains, LoopInsideTheRangeNeedsNoSplit) {
 TEST(PrepareSeamSplitDomains, CylinderLoopJumpingAcrossTheSeamAsksForTheSplit) {
     // The loop runs from u = 5.9 to 0.3 (read across the seam): joints jump
     // by nearly a period.
-    LoopFace lf({{5.9, 1, 0.3, 1, 0.3, 2, 5.9, 2}});
+    SeamSplitLoopFace lf({{5.9, 1, 0.3, 1, 0.3, 2, 5.9, 2}});
     int32_t needed = 0;
     ASSERT_EQ(prepare_seam_split_domains(lf.f, 1, 0, 0, 0, kCyl, &needed), 0);
     EXPECT_EQ(needed, 1);
     // A jump of 0.09 of the period alone does not wrap, but straddling u_min does.
-    LoopFace near({{-0.2, 1, 0.3, 1, 0.3, 2, -0.2, 2}});
+    SeamSplitLoopFace near({{-0.2, 1, 0.3, 1, 0.3, 2, -0.2, 2}});
     ASSERT_EQ(prepare_seam_split_domains(near.f, 1, 0, 0, 0, kCyl, &needed), 0);
     EXPECT_EQ(needed, 1);
 }
 
 TEST(PrepareSeamSplitDomains, TorusFaceOfHolesOnlyGetsAnEmptyDomainFirst) {
     const double torus[4] = {0, 0, kTurn, kTurn};
-    LoopFace lf({{1, 1, 1, 2, 2, 2, 2, 1}, {3, 3, 3, 4, 4, 4, 4, 3}});
+    SeamSplitLoopFace lf({{1, 1, 1, 2, 2, 2, 2, 1}, {3, 3, 3, 4, 4, 4, 4, 3}});
     int32_t needed = 0;
     ASSERT_EQ(prepare_seam_split_domains(lf.f, 1, 1, 0, 0, torus, &needed), 0);
     EXPECT_EQ(needed, 1);
@@ -277,11 +277,11 @@ TEST(PrepareSeamSplitDomains, TorusFaceOfHolesOnlyGetsAnEmptyDomainFirst) {
 
 TEST(PrepareSeamSplitDomains, PointsBeyondAPoleSideAskForTheSplit) {
     const double sphere[4] = {-kPi / 2, 0, kPi / 2, kTurn};
-    LoopFace lf({{-1.7, 1, 0, 1, 0, 2, -1.7, 2}});
+    SeamSplitLoopFace lf({{-1.7, 1, 0, 1, 0, 2, -1.7, 2}});
     int32_t needed = 0;
     ASSERT_EQ(prepare_seam_split_domains(lf.f, 0, 1, 1, 0, sphere, &needed), 0);
     EXPECT_EQ(needed, 1);
-    LoopFace inside({{-1.0, 1, 0, 1, 0, 2, -1.0, 2}});
+    SeamSplitLoopFace inside({{-1.0, 1, 0, 1, 0, 2, -1.0, 2}});
     ASSERT_EQ(prepare_seam_split_domains(inside.f, 0, 1, 1, 0, sphere, &needed), 0);
     EXPECT_EQ(needed, 0);
 }
@@ -289,19 +289,19 @@ TEST(PrepareSeamSplitDomains, PointsBeyondAPoleSideAskForTheSplit) {
 TEST(RemovePoleVertexLoops, VertexLoopOnAPoleReachedByAnEdgeGoes) {
     const double sphere[4] = {-kPi / 2, 0, kPi / 2, kTurn};
     // The outer loop touches u_min = -pi/2; the vertex loop stands there too.
-    LoopFace lf({{-kPi / 2, 1, 0, 1, 0, 2}, {-kPi / 2 + 0.0005, 3}});
+    SeamSplitLoopFace lf({{-kPi / 2, 1, 0, 1, 0, 2}, {-kPi / 2 + 0.0005, 3}});
     ASSERT_EQ(lf.f->ndom, 2);
     ASSERT_EQ(remove_pole_vertex_loops(lf.f, sphere, 1, 0), 0);
     EXPECT_EQ(lf.f->ndom, 1);
     // Without a pole code the vertex loop stays.
-    LoopFace kept({{-kPi / 2, 1, 0, 1, 0, 2}, {-kPi / 2, 3}});
+    SeamSplitLoopFace kept({{-kPi / 2, 1, 0, 1, 0, 2}, {-kPi / 2, 3}});
     ASSERT_EQ(remove_pole_vertex_loops(kept.f, sphere, 2, 0), 0);
     EXPECT_EQ(kept.f->ndom, 2);
 }
 
 TEST(JoinSeamFaceLoops, CurveAPeriodAwayIsMovedOntoThePreviousEnd) {
     // The second curve was read a period up.
-    LoopFace lf({{1, 1, 2, 1, 2, 2, 1, 2}});
+    SeamSplitLoopFace lf({{1, 1, 2, 1, 2, 2, 1, 2}});
     for (int i = 0; i < lf.f->curvelist[1]->npoints; ++i) lf.f->curvelist[1]->points[4 * i] += kTurn;
     ASSERT_EQ(join_seam_face_loops(lf.f, 1, 0, kCyl), 0);
     EXPECT_NEAR(lf.start(1, 0), 2.0, 1e-12);
@@ -309,7 +309,7 @@ TEST(JoinSeamFaceLoops, CurveAPeriodAwayIsMovedOntoThePreviousEnd) {
 
 TEST(JoinSeamFaceLoops, LoopClosingOnlyAcrossAPeriodIsAnError) {
     // Out along one curve and back along one a period further on.
-    LoopFace two({{0.5, 1, 3.0, 1}});
+    SeamSplitLoopFace two({{0.5, 1, 3.0, 1}});
     free_pcurve(&two.f->curvelist[1]);
     create_uv_line(3.0, 1, 0.5 + kTurn, 1, &two.f->curvelist[1]);
     EXPECT_EQ(join_seam_face_loops(two.f, 1, 0, kCyl), -1);
