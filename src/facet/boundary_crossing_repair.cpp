@@ -186,6 +186,25 @@ void proper_crossings(const double* a, int count_a, int segments_a, const double
     });
 }
 
+// Proper crossings of the closed polygon a with itself, or with the closed
+// polygon b when b is given: their number, and the segments of the first
+// (the lowest i, then the lowest j) in *first and *second
+// when there is one.
+int count_crossings(const double* a, int count_a, const double* b, int count_b, int* first, int* second) {
+    if (b ? (count_a < 2 || count_b < 2) : count_a < 4) return 0;
+    int n = 0;
+    first_pair best;
+    proper_crossings(a, count_a, count_a, b, count_b, [&](int i, int j, double) {
+        ++n;
+        if (best.beaten_by(i, j)) best = {i, j};
+    });
+    if (n > 0) {
+        *first = best.i;
+        *second = best.j;
+    }
+    return n;
+}
+
 bool edge_lists_sound(const facet_edge_record& e) {
     if (e.npts < 0) return false;
     if (e.npts > 0 && (!e.t || !e.ipts || !e.uv)) return false;
@@ -238,27 +257,13 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 }
 
 int loop_self_crossing(const double* points, int count, int* first, int* second) {
-    if (!points || count < 4) return 0;
-    first_pair best;
-    proper_crossings(points, count, count, nullptr, 0, [&](int i, int j, double) {
-        if (best.beaten_by(i, j)) best = {i, j};
-    });
-    if (best.i < 0) return 0;
-    *first = best.i;
-    *second = best.j;
-    return -1;
+    if (!points) return 0;
+    return count_crossings(points, count, nullptr, 0, first, second) > 0 ? -1 : 0;
 }
 
 int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb) {
-    if (!a || !b || count_a < 2 || count_b < 2) return 0;
-    first_pair best;
-    proper_crossings(a, count_a, count_a, b, count_b, [&](int i, int j, double) {
-        if (best.beaten_by(i, j)) best = {i, j};
-    });
-    if (best.i < 0) return 0;
-    *sa = best.i;
-    *sb = best.j;
-    return -1;
+    if (!a || !b) return 0;
+    return count_crossings(a, count_a, b, count_b, sa, sb) > 0 ? -1 : 0;
 }
 
 int loop_orientation(const double* points, int count) {
@@ -980,25 +985,6 @@ void report_crossed_face(gco_data* slots, const facet_surface_block& b, const fa
 
 // Outcome of one face's boundary check.
 enum class face_check { settled, unsettled, gave_up, broken };
-
-// Proper crossings of the closed polygon a with itself, or with the closed
-// polygon b when b is given: their number, and the segments of the first
-// (as loop_self_crossing and loops_crossing find it) in *first and *second
-// when there is one.
-int count_crossings(const double* a, int count_a, const double* b, int count_b, int* first, int* second) {
-    if (b ? (count_a < 2 || count_b < 2) : count_a < 4) return 0;
-    int n = 0;
-    first_pair best;
-    proper_crossings(a, count_a, count_a, b, count_b, [&](int i, int j, double) {
-        ++n;
-        if (best.beaten_by(i, j)) best = {i, j};
-    });
-    if (n > 0) {
-        *first = best.i;
-        *second = best.j;
-    }
-    return n;
-}
 
 // The crossing checks of block bi: up to kMaxRepairPasses passes, each
 // testing every loop of the face's boundary polygon for a crossing of its

@@ -16,6 +16,7 @@
 #include "gco/objects/geometry_dumps.h"
 #include "gco/objects/psurface.h"
 #include "geometry/curve_dispatch.h"
+#include "geometry/curve_inversion_support.h"
 #include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/psurface_inversion.h"
 #include "geometry/surface_c0_lines.h"
@@ -211,13 +212,8 @@ bool span_off_surface(const double* curve, const double* surface, int32_t a, int
     for (int32_t j = a; j <= e; ++j) {
         const double* C = curve + 6 * static_cast<std::size_t>(j);
         const double* S = surface + 9 * static_cast<std::size_t>(j);
-        off = std::fmax(off, std::sqrt((C[0] - S[0]) * (C[0] - S[0]) + (C[1] - S[1]) * (C[1] - S[1]) +
-                                       (C[2] - S[2]) * (C[2] - S[2])));
-        if (j > a) {
-            const double* B = C - 6;
-            length += std::sqrt((C[0] - B[0]) * (C[0] - B[0]) + (C[1] - B[1]) * (C[1] - B[1]) +
-                                (C[2] - B[2]) * (C[2] - B[2]));
-        }
+        off = std::fmax(off, std::sqrt(squared_distance(C, S)));
+        if (j > a) length += std::sqrt(squared_distance(C, C - 6));
     }
     return off * (e - a) > length;
 }
