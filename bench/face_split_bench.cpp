@@ -117,7 +117,7 @@ bool split_our_copy(gco_block* work, const std::vector<int32_t>& faces, std::vec
         const double mid = 0.5 * (kBoxes[k][0] + kBoxes[k][2]);
         int32_t count = work->num_ents, n = 0;
         int32_t* ids = nullptr;
-        const int status = split_face_at_param(work->gco_data, faces[k], 1, mid, &count, &n, &ids);
+        const int status = split_face_at_param(work, faces[k], 1, mid, &count, &n, &ids);
         work->num_ents = count;
         if (status != 0 || n != 1) {
             std::free(ids);

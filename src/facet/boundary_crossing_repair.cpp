@@ -86,54 +86,95 @@ void add_segment_boxes(const double* points, int count, int segments, int first_
     }
 }
 
-// Sorts the boxes by their low end in direction c (then by id).
-void sort_boxes(std::vector<segment_box>* boxes, int c) {
-    std::sort(boxes->begin(), boxes->end(), [c](const segment_box& x, const segment_box& y) {
-        return x.lo[c] < y.lo[c] || (x.lo[c] == y.lo[c] && x.id < y.id);
-    });
-}
+// The boxes of a polygon's segments in the cells of a grid of about as many
+// cells as boxes over their common extent: two boxes that overlap share the
+// cell of the low corner of their overlap. A box that covers more than
+// kMostBoxCells cells (a long segment across the polygon) is kept apart and
+// met with every other box directly. Many points along one u or v line (an
+// iso-parameter edge of a face) overlap each other all along that line in one
+// coordinate; in the cells each meets only its neighbours.
+constexpr int64_t kMostBoxCells = 16;
 
-// Whether the sweep in direction c over boxes sorted in it looks at no more
-// than `most` pairs of boxes (those whose extents overlap in c).
-bool sweep_within(const std::vector<segment_box>& b, int c, size_t most) {
-    size_t met = 0;
-    for (size_t s = 0; s < b.size(); ++s)
-        for (size_t t = s + 1; t < b.size() && b[t].lo[c] <= b[s].hi[c]; ++t)
-            if (++met > most) return false;
-    return true;
-}
+struct box_cells {
+    int64_t side = 1;                                 // cells along each direction
+    double lo[2] = {0, 0}, size[2] = {0, 0};          // the grid's low corner and cell size (0: one cell)
+    std::vector<std::pair<int64_t, uint32_t>> uses;   // (cell, box), sorted
+    std::vector<uint32_t> apart;                      // boxes met directly
+    std::vector<char> is_apart;
 
-// Calls visit(p, q) with the ids of every two boxes that overlap, once each:
-// a sweep over the boxes in the order of their low end in one direction,
-// each met only by those that start before it ends. The sweep runs in the
-// direction in which it looks at fewer pairs: a polygon with many points on
-// one u line (an iso-parameter edge of a face) overlaps itself in u all
-// along that line, and one with many on a v line in v. Both directions are
-// tried with a rising limit on the pairs looked at until one keeps to it.
-template <typename Visit>
-void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
-    sort_boxes(boxes, 0);
-    const std::vector<segment_box>* b = boxes;
-    int c = 0;
-    std::vector<segment_box> by_v;
-    size_t most = 4 * boxes->size() + 16;
-    if (!sweep_within(*boxes, 0, most)) {
-        by_v.reserve(boxes->size());
-        for (const segment_box& x : *boxes) by_v.push_back(x);
-        sort_boxes(&by_v, 1);
-        for (;; most *= 4) {
-            if (sweep_within(by_v, 1, most)) {
-                b = &by_v;
-                c = 1;
-                break;
-            }
-            if (sweep_within(*boxes, 0, 4 * most)) break;
-        }
+    int64_t index(double x, int c) const {
+        if (!(size[c] > 0)) return 0;
+        const double k = std::floor((x - lo[c]) / size[c]);
+        if (!(k > 0)) return 0;
+        return k >= static_cast<double>(side - 1) ? side - 1 : static_cast<int64_t>(k);
     }
-    const int o = 1 - c;
-    for (size_t s = 0; s < b->size(); ++s)
-        for (size_t t = s + 1; t < b->size() && (*b)[t].lo[c] <= (*b)[s].hi[c]; ++t)
-            if ((*b)[t].lo[o] <= (*b)[s].hi[o] && (*b)[s].lo[o] <= (*b)[t].hi[o]) visit((*b)[s].id, (*b)[t].id);
+};
+
+// Fills the cells of the boxes (may throw std::bad_alloc).
+void fill_box_cells(const std::vector<segment_box>& boxes, box_cells* g) {
+    const size_t n = boxes.size();
+    double hi[2] = {boxes[0].hi[0], boxes[0].hi[1]};
+    g->lo[0] = boxes[0].lo[0];
+    g->lo[1] = boxes[0].lo[1];
+    for (const segment_box& b : boxes)
+        for (int c = 0; c < 2; ++c) {
+            g->lo[c] = std::min(g->lo[c], b.lo[c]);
+            hi[c] = std::max(hi[c], b.hi[c]);
+        }
+    g->side = std::max<int64_t>(1, static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(n)))));
+    for (int c = 0; c < 2; ++c) {
+        const double size = (hi[c] - g->lo[c]) / static_cast<double>(g->side);
+        g->size[c] = std::isfinite(size) && size > 0 ? size : 0.0;
+    }
+    g->is_apart.assign(n, 0);
+    g->uses.reserve(2 * n);
+    for (size_t i = 0; i < n; ++i) {
+        const segment_box& b = boxes[i];
+        const int64_t x0 = g->index(b.lo[0], 0), x1 = g->index(b.hi[0], 0);
+        const int64_t y0 = g->index(b.lo[1], 1), y1 = g->index(b.hi[1], 1);
+        if ((x1 - x0 + 1) * (y1 - y0 + 1) > kMostBoxCells) {
+            g->apart.push_back(static_cast<uint32_t>(i));
+            g->is_apart[i] = 1;
+            continue;
+        }
+        for (int64_t y = y0; y <= y1; ++y)
+            for (int64_t x = x0; x <= x1; ++x) g->uses.emplace_back(y * g->side + x, static_cast<uint32_t>(i));
+    }
+    std::sort(g->uses.begin(), g->uses.end());
+}
+
+uint64_t box_pairs_compared = 0;
+
+bool boxes_overlap(const segment_box& a, const segment_box& b) {
+    ++box_pairs_compared;
+    return a.lo[0] <= b.hi[0] && b.lo[0] <= a.hi[0] && a.lo[1] <= b.hi[1] && b.lo[1] <= a.hi[1];
+}
+
+// Calls visit(p, q) with the ids of every two boxes that overlap, once each,
+// in no particular order.
+template <typename Visit>
+void visit_overlapping_boxes(const std::vector<segment_box>& boxes, const box_cells& g, Visit visit) {
+    const auto& u = g.uses;
+    for (size_t s = 0; s < u.size();) {
+        size_t e = s;
+        while (e < u.size() && u[e].first == u[s].first) ++e;
+        for (size_t i = s; i < e; ++i)
+            for (size_t j = i + 1; j < e; ++j) {
+                const segment_box& a = boxes[u[i].second];
+                const segment_box& b = boxes[u[j].second];
+                if (!boxes_overlap(a, b)) continue;
+                // Only in the cell of the overlap's low corner.
+                const int64_t x = g.index(std::max(a.lo[0], b.lo[0]), 0);
+                const int64_t y = g.index(std::max(a.lo[1], b.lo[1]), 1);
+                if (y * g.side + x == u[s].first) visit(a.id, b.id);
+            }
+        s = e;
+    }
+    for (uint32_t p : g.apart)
+        for (size_t q = 0; q < boxes.size(); ++q) {
+            if (q == p || (g.is_apart[q] && q < p)) continue;
+            if (boxes_overlap(boxes[p], boxes[q])) visit(boxes[p].id, boxes[q].id);
+        }
 }
 
 // Calls visit(p, q) for every two segments whose boxes overlap, of the
@@ -143,16 +184,19 @@ void overlapping_boxes(std::vector<segment_box>* boxes, Visit visit) {
 template <typename Visit>
 void candidate_pairs(const double* a, int count_a, int segments_a, const double* b, int count_b, Visit visit) {
     std::vector<segment_box> boxes;
+    box_cells cells;
     try {
         add_segment_boxes(a, count_a, segments_a, 0, &boxes);
         if (b) add_segment_boxes(b, count_b, count_b, segments_a, &boxes);
+        if (boxes.size() < 2) return;
+        fill_box_cells(boxes, &cells);
     } catch (const std::bad_alloc&) {
         const int total = segments_a + (b ? count_b : 0);
         for (int p = 0; p < total; ++p)
             for (int q = p + 1; q < total; ++q) visit(p, q);
         return;
     }
-    overlapping_boxes(&boxes, visit);
+    visit_overlapping_boxes(boxes, cells, visit);
 }
 
 // The crossing pair found first in the order of its first segment, then its
@@ -255,6 +299,8 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
     }
     return 0;
 }
+
+uint64_t boundary_box_pairs_compared() { return box_pairs_compared; }
 
 int loop_self_crossing(const double* points, int count, int* first, int* second) {
     if (!points) return 0;

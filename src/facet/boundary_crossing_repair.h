@@ -41,6 +41,11 @@ int find_polygon_crossings(const double* points, int n, int* s1, int* s2, int* c
 // point: -1 with the segment indices, 0 when there is none.
 int loop_self_crossing(const double* points, int count, int* first, int* second);
 
+// Pairs of segment boxes the crossing searches above (and those of the face
+// boundary check) compared since the process started: the work of the
+// searches, which meet each segment only with the segments near it.
+uint64_t boundary_box_pairs_compared();
+
 // First proper crossing between two closed polygons: -1 with the segment
 // indices, 0 when there is none.
 int loops_crossing(const double* a, int count_a, const double* b, int count_b, int* sa, int* sb);

@@ -3,6 +3,7 @@
 #include "repair/degenerate_span_split.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 
 #include "base/message_log.h"
@@ -15,6 +16,7 @@
 #include "geometry/uniform_knots.h"
 #include "math/bspline_basis.h"
 #include "repair/iso_crossings.h"
+#include "repair/iso_edge_split.h"
 #include "repair/iso_split_faces.h"
 #include "repair/slot_snapshot.h"
 
@@ -92,7 +94,7 @@ int split_degenerate_direction(gco_block* block, int32_t face_id, double tol, ne
         }
         int32_t count = block->num_ents, added = 0;
         int32_t* ids = nullptr;
-        status = split_face_at_param(block->gco_data, face_id, dir, value, &count, &added, &ids);
+        status = split_face_at_param(block, face_id, dir, value, &count, &added, &ids);
         block->num_ents = count > block->num_ents ? count : block->num_ents;
         if (status == 0 && added > 0) {
             std::free(values);
@@ -157,12 +159,13 @@ int32_t estimate_param_split_size(gco_data* slots, int32_t face_id, int32_t dire
 
 double iso_split_tolerance(double low, double high) { return std::fmin(5e-6, 5e-6 * (high - low)); }
 
-int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
-                        int32_t* new_count, int32_t** new_ids) {
-    if (new_count) *new_count = 0;
-    if (new_ids) *new_ids = nullptr;
+namespace {
+
+// One try of the split with its new entities below limit; a failure
+// (kSplitNoSlotRoom among them) leaves everything as it was.
+int try_split_face_at_param(gco_data* slots, int32_t limit, int32_t face_id, int32_t direction, double value,
+                            int32_t* entity_count, int32_t* new_count, int32_t** new_ids) {
     gco_face* f = span_face(slots, face_id);
-    if (!f || !entity_count || !new_count || !new_ids || (direction != 1 && direction != 2)) return -1;
     double box[4];
     if (face_uv_bounds(f, box) != 0) return 0;
     const int k = direction - 1;
@@ -190,8 +193,9 @@ int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, dou
     }
     const int32_t start = *entity_count;
     int32_t count = start;
-    int status = split_face_by_iso_edges(slots, face_id, &count, direction, value, tol);
-    if (status == 0) status = sort_iso_split_face_edges(slots, face_id, &count, direction, value, tol, new_count, new_ids);
+    int status = split_face_by_iso_edges(slots, face_id, &count, limit, direction, value, tol);
+    if (status == 0)
+        status = sort_iso_split_face_edges(slots, face_id, &count, limit, direction, value, tol, new_count, new_ids);
     if (status != 0) {
         // The face is left as it was: its edges whole again, nothing made.
         snapshot.restore(slots);
@@ -199,8 +203,31 @@ int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, dou
         std::free(*new_ids);
         *new_ids = nullptr;
         *new_count = 0;
-        return -1;
+        return status == kSplitNoSlotRoom ? status : -1;
     }
     *entity_count = count;
     return 0;
+}
+
+}  // namespace
+
+int split_face_at_param(gco_block* block, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
+                        int32_t* new_count, int32_t** new_ids) {
+    if (new_count) *new_count = 0;
+    if (new_ids) *new_ids = nullptr;
+    if (!block || !entity_count || !new_count || !new_ids || (direction != 1 && direction != 2)) return -1;
+    if (!span_face(block->gco_data, face_id) || *entity_count < 0 || *entity_count > block->max_ents) return -1;
+    // The room asked for doubles with every try; a split's need is fixed by
+    // the face, so the tries end.
+    int32_t room = 16;
+    for (;;) {
+        const int status = try_split_face_at_param(block->gco_data, block->max_ents, face_id, direction, value,
+                                                   entity_count, new_count, new_ids);
+        if (status != kSplitNoSlotRoom) return status;
+        if (room > INT32_MAX / 2 || grow_gco_block(block, room) != 0) {
+            log_error("Memory allocation error in split of face %d\n", face_id);
+            return -1;
+        }
+        room *= 2;
+    }
 }

@@ -45,7 +45,10 @@ double iso_split_tolerance(double low, double high);
 // lies outside the face's bounds: nothing split) or -1, the face, its edges,
 // their curves and vertices and the faces beside it put back as they were
 // and the slots from *entity_count on emptied (*entity_count not written).
-int split_face_at_param(gco_data* slots, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
+// The new entities never pass the block's array: a split that finds no room
+// there is undone, the block grown and the split made again (-1 when the
+// block cannot grow). The block's num_ents is not written.
+int split_face_at_param(gco_block* block, int32_t face_id, int32_t direction, double value, int32_t* entity_count,
                         int32_t* new_count, int32_t** new_ids);
 
 #endif

@@ -491,7 +491,8 @@ void clamp_split_pieces_to_side(gco_data* slots, int32_t face_id, int32_t first,
     }
 }
 
-int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t d, double x, double t) {
+int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit, int32_t d,
+                            double x, double t) {
     gco_face* f = iso_face(slots, face_id);
     if (!f || !entity_count || (d != 1 && d != 2)) return -1;
     for (int32_t loop = 0; loop < f->ndom; ++loop) {
@@ -534,8 +535,9 @@ int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_co
                 return -1;
             int32_t a = 0;
             if (c > 0) {
-                if (split_face_edge_at_params(slots, face_id, entity_count, c, list.data(), loop, entry, d, x) != 0)
-                    return -1;
+                const int split = split_face_edge_at_params(slots, face_id, entity_count, limit, c, list.data(), loop,
+                                                            entry, d, x);
+                if (split != 0) return split == kSplitNoSlotRoom ? split : -1;
                 f = iso_face(slots, face_id);
                 a = f->nedges[loop] - n;
                 if (a > 0 && a < c) clamp_split_pieces_to_side(slots, face_id, entry, a, d, x, t);

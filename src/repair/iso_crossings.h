@@ -24,9 +24,12 @@ constexpr int32_t kIsoMaxSpanDegree = 49;
 constexpr int32_t kIsoMaxRootDepth = 64;
 
 // Splits every entry of face face_id at its crossings with the line, with
-// tolerance t; new entities take slots from *entity_count on. 0, or -1 when
-// a filter or an edge split fails (the entries split before stay split).
-int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t d, double x, double t);
+// tolerance t; new entities take slots from *entity_count on, below limit.
+// 0, or -1 when a filter or an edge split fails (the entries split before
+// stay split), kSplitNoSlotRoom (repair/iso_edge_split.h) when an edge split
+// found no room below limit.
+int split_face_by_iso_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit, int32_t d,
+                            double x, double t);
 
 // Moves control points within T of the line onto it, with the points after
 // each that keep approaching it; a point is left alone when a neighbour lies

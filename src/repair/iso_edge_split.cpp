@@ -268,8 +268,9 @@ int check_edge_split_param(gco_data* slots, int32_t face_id, int32_t loop, int32
     return 0;
 }
 
-int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t count,
-                              const double* params, int32_t loop, int32_t entry, int32_t d, double x) {
+int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit,
+                              int32_t count, const double* params, int32_t loop, int32_t entry, int32_t d,
+                              double x) {
     gco_face* f = face_at(slots, face_id);
     if (!f || !entity_count || !params || count < 1 || (d != 1 && d != 2) || loop < 0 || loop >= f->ndom ||
         entry < 0 || entry >= face_entry_total(f) || !f->curvelist[entry])
@@ -298,7 +299,7 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
     auto fail = [&](const char* message) {
         if (message) log_error("%s", message);
         snapshot.restore(slots);
-        clear_new_slots(slots, start_count, next + 3);
+        clear_new_slots(slots, start_count, std::min(next + 3, limit));
         return -1;
     };
     int32_t made = 0;
@@ -364,6 +365,10 @@ int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_
         if (r < 0) return fail("Failure in edge split parameter check\n");
         if (r == 0) continue;
 
+        if (next + 3 > limit) {
+            fail(nullptr);
+            return kSplitNoSlotRoom;
+        }
         const int32_t e_id = edge ? next : 0;
         const int32_t n_id = next + 1, g_id = next + 2;
         double s_before = 0.0, e_before = 0.0;

@@ -28,6 +28,11 @@ extern int degenerate_face_split_flag;
 // undo has every kind of change to put back). -1, the default, never fails.
 extern int split_face_edge_fail_after;
 
+// The result of a face split that found no room for its new entities below
+// the slot limit it was given; everything it made is undone, so that the
+// caller can grow the block and split again.
+constexpr int kSplitNoSlotRoom = -2;
+
 // Splits entry `entry` (of loop `loop`) of face face_id at the count
 // parameters of its (u, v) curve (ascending, absolute), used from the last to
 // the first. 0 with *entity_count moved past the new entities. On failure the
@@ -35,9 +40,12 @@ extern int split_face_edge_fail_after;
 // partner face, the edge, its curve and its end vertex are put back as they
 // were and the new entities, also those of the split that failed, are
 // removed from their slots (which count as free again: *entity_count is not
-// written); -1.
-int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t count,
-                              const double* params, int32_t loop, int32_t entry, int32_t d, double x);
+// written); -1. Each split takes three slots, all below limit (the slot
+// count of the block's array): when the next split would pass it, the same
+// undo is done without a message and the result is kSplitNoSlotRoom.
+int split_face_edge_at_params(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit,
+                              int32_t count, const double* params, int32_t loop, int32_t entry, int32_t d,
+                              double x);
 
 // The split decision for parameter t of the entry's (u, v) curve, c on its
 // geometry curve (curve_id -1 when the entry has no edge), h the distance of

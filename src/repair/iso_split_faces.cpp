@@ -18,6 +18,7 @@
 #include "geometry/curve_dispatch.h"
 #include "geometry/surface_iso_curve.h"
 #include "geometry/topology_lists.h"
+#include "repair/iso_edge_split.h"
 #include "repair/slot_snapshot.h"
 #include "repair/split_face_surface.h"
 
@@ -45,6 +46,8 @@ struct SplitWork {
     int32_t face_id;
     gco_face* old;
     int32_t* count;
+    int32_t limit;  // slots at or above it lie beyond the block's array
+    bool no_room;   // a new entity found no slot below limit
     int32_t n;  // entries
     int32_t d;
     double x;
@@ -106,6 +109,10 @@ int create_split_line_edge(SplitWork& w, double y0, double y1, int32_t surface, 
                            int32_t b, int32_t* edge_id) {
     gco_data* slots = w.slots;
     const int32_t c = *w.count;
+    if (c + 2 > w.limit) {
+        w.no_room = true;
+        return -1;
+    }
     int32_t type = 0;
     void* curve = nullptr;
     if (gco_surface_iso_curve(slots, surface, w.d, w.x, 0, &type, &curve) != 0 || !curve) {
@@ -176,6 +183,11 @@ int assemble_split_domain(SplitWork& w, int32_t start) {
     gco_data* slots = w.slots;
     MadeFace mf;
     mf.side = w.side[static_cast<std::size_t>(start)];
+    // A face slot (but for the first face, which keeps the old one) and its surface's.
+    if (*w.count + (w.made.empty() ? 1 : 2) > w.limit) {
+        w.no_room = true;
+        return -1;
+    }
     mf.id = w.made.empty() ? w.face_id : (*w.count)++;
     int32_t surface = 0;
     if (make_split_face_surface(mf.side, w.d, w.x, slots, w.count, w.old->surfid, &surface, mf.range_start) != 0)
@@ -478,13 +490,13 @@ int next_edge_along_split_line(double y, int32_t side, const std::vector<int32_t
     return 0;
 }
 
-int sort_iso_split_face_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t d, double x,
-                              double t, int32_t* added, int32_t** added_ids) {
+int sort_iso_split_face_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit, int32_t d,
+                              double x, double t, int32_t* added, int32_t** added_ids) {
     if (added) *added = 0;
     if (added_ids) *added_ids = nullptr;
     gco_face* f = split_face_at(slots, face_id);
     if (!f || !entity_count || !added || !added_ids || (d != 1 && d != 2)) return -1;
-    SplitWork w{slots, face_id, f, entity_count, 0, d, x, {}, {}, {}, {}, {}, {}};
+    SplitWork w{slots, face_id, f, entity_count, limit, false, 0, d, x, {}, {}, {}, {}, {}, {}};
     for (int32_t l = 0; l < f->ndom; ++l) w.n += f->nedges[l];
     const int32_t N = w.n;
     w.side.assign(static_cast<std::size_t>(N), 0);
@@ -556,7 +568,7 @@ int sort_iso_split_face_edges(gco_data* slots, int32_t face_id, int32_t* entity_
         *entity_count = start_count;
         *added = 0;
         *added_ids = nullptr;
-        return -1;
+        return w.no_room ? kSplitNoSlotRoom : -1;
     }
     return 0;
 }

@@ -23,8 +23,11 @@ struct gco_pcurve;
 // free(); null when none). 0 (also when no loop is cut: nothing made), -1 on
 // failure; a failure leaves the face, its surface, its edges and their
 // vertices as they were and removes every entity the assembly had made.
-int sort_iso_split_face_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t d, double x,
-                              double t, int32_t* added, int32_t** added_ids);
+// New entities take slots from *entity_count on, below limit; when one would
+// not fit, the same undo is done and the result is kSplitNoSlotRoom
+// (repair/iso_edge_split.h).
+int sort_iso_split_face_edges(gco_data* slots, int32_t face_id, int32_t* entity_count, int32_t limit, int32_t d,
+                              double x, double t, int32_t* added, int32_t** added_ids);
 
 // Side of a (u, v) curve: 1 below the line, 2 above; *on_line 1 when all of
 // its control points lie within tolerance of the line (the side is then

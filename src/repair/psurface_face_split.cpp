@@ -117,7 +117,7 @@ int split_at(gco_block* block, int32_t face_id, int32_t direction, double value,
         return -1;
     int32_t n = 0;
     int32_t* ids = nullptr;
-    const int status = split_face_at_param(block->gco_data, face_id, direction, value, count, &n, &ids);
+    const int status = split_face_at_param(block, face_id, direction, value, count, &n, &ids);
     if (block->num_ents < *count) block->num_ents = *count;
     if (status == 0)
         for (int32_t i = 0; i < n; ++i) list->push_back(ids[i]);

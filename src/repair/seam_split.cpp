@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "base/message_log.h"
 #include "gco/gco_block.h"
 #include "geometry/topology_lists.h"
 #include "gco/objects/pcurve.h"
@@ -11,6 +12,7 @@
 #include "geometry/curve_entity_split.h"
 #include "geometry/face_domains.h"
 #include "repair/iso_crossings.h"
+#include "repair/iso_edge_split.h"
 
 namespace {
 
@@ -66,7 +68,8 @@ int32_t shift_uv_curve_into_period(gco_pcurve* curve, double a, double b, double
     return static_cast<int32_t>(g);
 }
 
-int split_face_edges_at_seam(gco_data* slots, int32_t face_id, int32_t d, const double grid[6], int32_t* next_id) {
+int split_face_edges_at_seam(gco_data* slots, int32_t face_id, int32_t d, const double grid[6], int32_t* next_id,
+                             int32_t limit) {
     gco_face* f = seam_face(slots, face_id);
     if (!f || !next_id || !grid || (d != 1 && d != 2)) return -1;
     const double lo_g = grid[d - 1], mid_g = grid[d + 1], hi_g = grid[d + 3];
@@ -106,7 +109,9 @@ int split_face_edges_at_seam(gco_data* slots, int32_t face_id, int32_t d, const 
                  values.end());
     for (double X : values) {
         if (X < face_lo - t || X > face_hi + t) continue;
-        if (split_face_by_iso_edges(slots, face_id, next_id, d, X, t) != 0) return -1;
+        const int status = split_face_by_iso_edges(slots, face_id, next_id, limit, d, X, t);
+        if (status == kSplitNoSlotRoom) log_error("Error - no room for the seam split of face %d\n", face_id);
+        if (status != 0) return -1;
     }
     f = seam_face(slots, face_id);
     for (int32_t e = 0; e < face_entries(f); ++e) shift_uv_curve_into_period(f->curvelist[e], lo_g, hi_g, t, d);

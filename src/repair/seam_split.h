@@ -34,10 +34,13 @@ int32_t shift_uv_curve_into_period(gco_pcurve* curve, double a, double b, double
 // Splits every entry of face face_id at its crossings of the grid values of
 // direction d (1 u, 2 v) and shifts the pieces into the period. Each real
 // split of an edge takes three slots from *next_id (new edge, vertex, 3D
-// curve), which the caller has made room for. A crossing at an existing
-// vertex makes no split; the curve ends are moved onto the grid value. 0, or
-// -1 after the message of the failed split (the splits made before stay).
-int split_face_edges_at_seam(gco_data* slots, int32_t face_id, int32_t d, const double grid[6], int32_t* next_id);
+// curve), which the caller has made room for below limit (the slot count of
+// the block's array). A crossing at an existing vertex makes no split; the
+// curve ends are moved onto the grid value. 0, or -1 after the message of the
+// failed split (the splits made before stay), also when a split would pass
+// limit.
+int split_face_edges_at_seam(gco_data* slots, int32_t face_id, int32_t d, const double grid[6], int32_t* next_id,
+                             int32_t limit);
 
 // Splits the single-edge loops of the face (split_single_edge_loops); when
 // that added entries, every entry's curve is shifted into the u period

@@ -198,7 +198,7 @@ int split_face_into_list(gco_block* block, int32_t face_id, int32_t direction, d
         return -1;
     int32_t n = 0;
     int32_t* ids = nullptr;
-    const int status = split_face_at_param(block->gco_data, face_id, direction, value, count, &n, &ids);
+    const int status = split_face_at_param(block, face_id, direction, value, count, &n, &ids);
     sync_count(block, count);
     if (status == 0 && ids)
         for (int32_t i = 0; i < n; ++i) new_faces->push_back(ids[i]);

@@ -264,7 +264,7 @@ int rebuild_face_domain(gco_block* block, int32_t face_id, int32_t lowest, int32
             if ((d == 1 ? cu : cv) != 1) continue;
             face = face_in(block, face_id);
             if (!make_room(block, *count, 12 * entry_total(face) + 300)) return -1;
-            if (split_face_edges_at_seam(block->gco_data, face_id, d, grid, count) != 0) result = -1;
+            if (split_face_edges_at_seam(block->gco_data, face_id, d, grid, count, block->max_ents) != 0) result = -1;
             sync(block, *count);
         }
         if (result == 0) {

@@ -1477,3 +1477,55 @@ TEST_F(ProjectedPoints, PointsAddedWithoutRemovingACrossingAreNoProgress) {
     EXPECT_GE(A.npts, 5) << "the arc was refined";
     for (int k = 0; k < A.npts; ++k) EXPECT_LT(arc.off(f.store_point(A.ipts[k])), 1e-9) << k;
 }
+
+namespace {
+
+// The points of the sides of the unit square, n to a side, counter-clockwise
+// from (0, 0).
+std::vector<double> dense_square_sides(int n) {
+    std::vector<double> p;
+    const double corners[5][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+    for (int s = 0; s < 4; ++s)
+        for (int k = 0; k < n; ++k) {
+            const double t = static_cast<double>(k) / n;
+            p.push_back(corners[s][0] + t * (corners[s + 1][0] - corners[s][0]));
+            p.push_back(corners[s][1] + t * (corners[s + 1][1] - corners[s][1]));
+        }
+    return p;
+}
+
+}  // namespace
+
+// A face boundary with many points along its iso-parameter edges: the points
+// of the u = 0 and u = 1 sides all overlap each other in u, those of the
+// v sides in v, so that a sweep in either direction compared every two of a
+// side (some 25 million pairs here). Each segment is compared only with the
+// segments near it, and long segments across the polygon are still met. (The
+// kept facetter input slow-facet-21, whose face boundary holds up to 28 560
+// points along its iso-parameter edges in the fuzz build, took 130 million
+// pairs and 18 seconds there; 3.9 million and 3 seconds now. Built by GCC, the
+// face's edges round to a few points at the input's chord tolerance of 2e-15,
+// so only the fuzz target replays it.)
+TEST(PolygonCrossings, PointsAlongTheSidesOfASquareAreComparedOnlyWithTheirNeighbours) {
+    const std::vector<double> square = dense_square_sides(5000);
+    const int count = static_cast<int>(square.size() / 2);
+    const uint64_t before = boundary_box_pairs_compared();
+    int i = -1, j = -1;
+    EXPECT_EQ(loop_self_crossing(square.data(), count, &i, &j), 0);
+    EXPECT_LT(boundary_box_pairs_compared() - before, 20u * static_cast<uint64_t>(count));
+
+    // The middle point of the bottom side pulled up past the top side: its two
+    // segments cross the top side once each.
+    std::vector<double> pulled = dense_square_sides(200);
+    pulled[2 * 100] = 0.5;
+    pulled[2 * 100 + 1] = 1.5;
+    pulled.insert(pulled.end(), {pulled[0], pulled[1]});
+    int crossings = -1;
+    double X[2];
+    find_polygon_crossings(pulled.data(), static_cast<int>(pulled.size() / 2), &i, &j, &crossings, X);
+    EXPECT_EQ(crossings, 2);
+    EXPECT_EQ(i, 99);
+    EXPECT_GT(j, 400);
+    EXPECT_LT(j, 600);
+    EXPECT_NEAR(X[1], 1.0, 1e-12);
+}

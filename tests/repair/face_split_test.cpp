@@ -265,7 +265,7 @@ struct SplitFixture {
         if (block.max_ents < block.num_ents + 200 && grow_gco_block(&block, 200) != 0) return -1;
         int32_t count = block.num_ents, n = 0;
         int32_t* ids = nullptr;
-        const int status = split_face_at_param(block.gco_data, face_id, d, x, &count, &n, &ids);
+        const int status = split_face_at_param(&block, face_id, d, x, &count, &n, &ids);
         block.num_ents = count;
         if (made) made->assign(ids, ids + n);
         auto* brep = object<gco_brep>(block, solid.solid);
@@ -361,6 +361,34 @@ TEST(SplitFaceAtParam, FaceCutOnceGivesTwoFacesSharingTwoCutEdges) {
     }
 }
 
+// The room reserved before a split counts the crossings of the first loop
+// entry only; a loop whose first entry misses the line reserves nothing. The
+// split's entities still stay within the block's array: it grows the block.
+TEST(SplitFaceAtParam, SplitOfABlockWithoutRoomGrowsItInsteadOfWritingPastIt) {
+    SplitFixture fx;
+    ASSERT_TRUE(fx.make({{0.9, 0.1, 0.9, 0.9, 0.1, 0.9, 0.1, 0.1}}));
+    const int32_t face = fx.solid.faces[0];
+    ASSERT_EQ(estimate_param_split_size(fx.block.gco_data, face, 1, 0.5), 0);
+    // The array holds exactly the block's entities: a slot past them lies
+    // outside the allocation.
+    auto* exact = static_cast<gco_data*>(std::realloc(fx.block.gco_data, sizeof(gco_data) * fx.block.num_ents));
+    ASSERT_NE(exact, nullptr);
+    fx.block.gco_data = exact;
+    fx.block.max_ents = fx.block.num_ents;
+    int32_t count = fx.block.num_ents, n = 0;
+    int32_t* ids = nullptr;
+    ASSERT_EQ(split_face_at_param(&fx.block, face, 1, 0.5, &count, &n, &ids), 0);
+    EXPECT_EQ(n, 1);
+    EXPECT_GT(count, fx.block.num_ents);
+    EXPECT_LE(count, fx.block.max_ents);
+    fx.block.num_ents = count;
+    if (n == 1) {
+        EXPECT_TRUE(face_on_one_side(fx.block, face, 0.5, 1e-6));
+        EXPECT_TRUE(face_on_one_side(fx.block, ids[0], 0.5, 1e-6));
+    }
+    std::free(ids);
+}
+
 TEST(SplitFaceAtParam, AnnulusCutThroughBothLoopsGivesTwoFaces) {
     SplitFixture fx;
     ASSERT_TRUE(fx.make({{0.1, 0.1, 0.9, 0.1, 0.9, 0.9, 0.1, 0.9}, {0.3, 0.3, 0.3, 0.7, 0.7, 0.7, 0.7, 0.3}}));
@@ -432,7 +460,7 @@ TEST(SplitFaceEdgeAtParams, FailurePartWayPutsEverythingBack) {
     const int32_t start2 = count;
     (void)start;
     // First make sure the normal split works on a copy of the values.
-    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 1, params + 1, 0, 0, 1, 0.5), 0);
+    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, fx.block.max_ents, 1, params + 1, 0, 0, 1, 0.5), 0);
     EXPECT_EQ(count, start2 + 3);
     fx.block.num_ents = count;
     EXPECT_EQ(entries(fx.face(face)), 5);
@@ -440,7 +468,7 @@ TEST(SplitFaceEdgeAtParams, FailurePartWayPutsEverythingBack) {
     const int32_t saved_curve = object<gco_edge>(fx.block, J)->curvid;
     object<gco_edge>(fx.block, J)->curvid = pt;
     const int32_t c0 = count;
-    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 1, params, 0, 0, 1, 0.3), -1);
+    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, fx.block.max_ents, 1, params, 0, 0, 1, 0.3), -1);
     EXPECT_EQ(count, c0);
     EXPECT_EQ(entries(fx.face(face)), 5);
     EXPECT_EQ(object<gco_edge>(fx.block, J)->curvid, pt);
@@ -512,7 +540,7 @@ TEST(SplitFaceByIsoEdges, ThreeCrossingsAddThreeEntriesAndNineEntities) {
     const int32_t J = fx.face(face)->edgeptr[0];
     int32_t count = fx.block.num_ents;
     const int32_t before = count;
-    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.5, 5e-6), 0);
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, fx.block.max_ents, 1, 0.5, 5e-6), 0);
     fx.block.num_ents = count;
     // The top edge crosses the line once more (split after the bottom one).
     EXPECT_EQ(count, before + 12);
@@ -543,7 +571,7 @@ TEST(SplitFaceByIsoEdges, CrossingAtASpanJunctionSplitsOnce) {
     const int32_t face = fx.solid.faces[0];
     int32_t count = fx.block.num_ents;
     const int32_t before = count;
-    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.5, 5e-6), 0);
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, fx.block.max_ents, 1, 0.5, 5e-6), 0);
     fx.block.num_ents = count;
     EXPECT_EQ(count, before + 6);  // and the top edge once
     const gco_face* f = fx.face(face);
@@ -564,7 +592,7 @@ TEST(SplitFaceByIsoEdges, CrossingNearACurveEndOnlyMovesTheEnds) {
     // The line u = 0.9 + 2e-6 lies within 5e-6 of the range from the bottom
     // edge's end: the right side is moved onto it, nothing is split.
     ASSERT_EQ(grow_gco_block(&fx.block, 32), 0);
-    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, 1, 0.9 - 2e-6, 5e-6), 0);
+    ASSERT_EQ(split_face_by_iso_edges(fx.block.gco_data, face, &count, fx.block.max_ents, 1, 0.9 - 2e-6, 5e-6), 0);
     EXPECT_EQ(count, before);
     EXPECT_EQ(fx.face(face)->nedges[0], 4);
 }
@@ -611,7 +639,7 @@ TEST(SplitFaceEdgeAtParams, SeamUsedTwiceIsSplitInBothUses) {
     const double mid_u = 0.5 * (box[0] + box[2]);
     int32_t count = b.num_ents;
     const int32_t before = count, n0 = entries(f);
-    ASSERT_EQ(split_face_by_iso_edges(b.gco_data, face, &count, 1, mid_u, 5e-6), 0);
+    ASSERT_EQ(split_face_by_iso_edges(b.gco_data, face, &count, b.max_ents, 1, mid_u, 5e-6), 0);
     b.num_ents = count;
     f = object<gco_face>(b, face);
     EXPECT_EQ(count, before + 3);
@@ -724,7 +752,7 @@ TEST(SplitFaceEdgeAtParams, StringOfManySectionsFailsAndIsLeftWhole) {
     int32_t count = fx.block.num_ents;
     const int32_t before = count;
     const double param = 0.45;   // u = 0.1 + 0.8 t on the bottom (u, v) line
-    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 1, &param, 0, 0, 1, 0.46), -1);
+    EXPECT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, fx.block.max_ents, 1, &param, 0, 0, 1, 0.46), -1);
     EXPECT_EQ(count, before);
     EXPECT_EQ(entries(fx.face(face)), 4);
     EXPECT_EQ(object<gco_string>(fx.block, curve)->num_sections, 2);
@@ -786,7 +814,7 @@ TEST(SplitFaceEdgeAtParams, FailureAfterSomeSplitsPutsEverythingBack) {
         const int32_t start = count;
         run_options.errors = 0;
         split_face_edge_fail_after = after;
-        const int status = split_face_edge_at_params(fx.block.gco_data, face, &count, 3, params, 0, 0, 1, 0.5);
+        const int status = split_face_edge_at_params(fx.block.gco_data, face, &count, fx.block.max_ents, 3, params, 0, 0, 1, 0.5);
         split_face_edge_fail_after = -1;
         EXPECT_EQ(status, -1) << after;
         EXPECT_EQ(count, start);
@@ -800,7 +828,7 @@ TEST(SplitFaceEdgeAtParams, FailureAfterSomeSplitsPutsEverythingBack) {
         EXPECT_TRUE(block_topology_violations(&fx.block).empty())
             << join_violations(block_topology_violations(&fx.block));
         // Without the hook the same split goes through.
-        ASSERT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, 3, params, 0, 0, 1, 0.5), 0);
+        ASSERT_EQ(split_face_edge_at_params(fx.block.gco_data, face, &count, fx.block.max_ents, 3, params, 0, 0, 1, 0.5), 0);
         fx.block.num_ents = count;
         EXPECT_EQ(count, start + 9);
         EXPECT_EQ(entries(fx.face(face)), 7);
@@ -843,7 +871,7 @@ TEST(SplitFaceEdgeAtParams, FailureAfterASeamSplitPutsBothUsesBack) {
     const int32_t saved_errors = run_options.errors;
     run_options.errors = 0;
     split_face_edge_fail_after = 0;
-    const int status = split_face_edge_at_params(b.gco_data, face, &count, 1, &param, 0, seam_entry, 1, mid[0]);
+    const int status = split_face_edge_at_params(b.gco_data, face, &count, b.max_ents, 1, &param, 0, seam_entry, 1, mid[0]);
     split_face_edge_fail_after = -1;
     run_options.errors = saved_errors;
     EXPECT_EQ(status, -1);

@@ -82,8 +82,8 @@ struct SeamFixture {
         double grid[6];
         make_seam_grid(range, grid);
         int32_t next = block.num_ents;
-        if (cu == 1 && split_face_edges_at_seam(block.gco_data, f, 1, grid, &next) != 0) return -2;
-        if (cv == 1 && split_face_edges_at_seam(block.gco_data, f, 2, grid, &next) != 0) return -2;
+        if (cu == 1 && split_face_edges_at_seam(block.gco_data, f, 1, grid, &next, block.max_ents) != 0) return -2;
+        if (cv == 1 && split_face_edges_at_seam(block.gco_data, f, 2, grid, &next, block.max_ents) != 0) return -2;
         block.num_ents = next;
         int32_t n = 0;
         int32_t* ids = nullptr;

@@ -126,7 +126,7 @@ TEST(SplitFaceEdgesAtSeam, LoopAcrossTheSeamIsSplitOnItAndEveryPieceLiesInTheRan
     make_seam_grid(fx.range, grid);
     int32_t next = fx.block.num_ents;
     const int32_t before = next;
-    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, face, 2, grid, &next), 0);
+    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, face, 2, grid, &next, fx.block.max_ents), 0);
     fx.block.num_ents = next;
     // The two sides along v cross the seam: two splits of three ids each.
     EXPECT_EQ(next, before + 6);
@@ -158,7 +158,7 @@ TEST(SplitFaceEdgesAtSeam, CrossingExactlyAtAVertexMakesNoEdgeVertexOrCurve) {
     make_seam_grid(fx.range, grid);
     int32_t next = fx.block.num_ents;
     const int32_t before = next;
-    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, grid, &next), 0);
+    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, grid, &next, fx.block.max_ents), 0);
     EXPECT_EQ(next, before);
     EXPECT_EQ(fx.face()->nedges[0], 6);
 }
@@ -170,7 +170,7 @@ TEST(SplitFaceEdgesAtSeam, CurvesAcrossTheHalfPeriodLineAreSplitThere) {
     make_seam_grid(fx.range, grid);
     int32_t next = fx.block.num_ents;
     const int32_t before = next;
-    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, grid, &next), 0);
+    ASSERT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, grid, &next, fx.block.max_ents), 0);
     fx.block.num_ents = next;
     EXPECT_EQ(next, before + 6);
     const gco_face* f = fx.face();
@@ -187,13 +187,13 @@ TEST(SplitFaceEdgesAtSeam, CurvesAcrossTheHalfPeriodLineAreSplitThere) {
 TEST(SplitFaceEdgesAtSeam, RefusesBadArguments) {
     const double grid[6] = {0, 0, 1, 1, 2, 2};
     int32_t next = 0;
-    EXPECT_EQ(split_face_edges_at_seam(nullptr, 1, 1, grid, &next), -1);
+    EXPECT_EQ(split_face_edges_at_seam(nullptr, 1, 1, grid, &next, 0), -1);
     CylinderFace fx({{0.0, 2.0, 1.0, 2.0, 1.0, 4.0}});
     ASSERT_TRUE(fx.ok);
-    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 3, grid, &next), -1);
-    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.surfaces[0], 2, grid, &next), -1);
+    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 3, grid, &next, fx.block.max_ents), -1);
+    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.surfaces[0], 2, grid, &next, fx.block.max_ents), -1);
     const double flat[6] = {1, 0, 1, 1, 1, 2};
-    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, flat, &next), -1);
+    EXPECT_EQ(split_face_edges_at_seam(fx.block.gco_data, fx.solid.faces[0], 2, flat, &next, fx.block.max_ents), -1);
 }
 
 // ---- Domains ----------------------------------------------------------------

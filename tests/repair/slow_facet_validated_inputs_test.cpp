@@ -29,14 +29,16 @@ class SlowFacetValidatedInputs : public SlowFacetInputTest {};
 //   iterations, over two minutes in the fuzz build); a refinement that
 //   removes no crossing now gives the crossing up at once and the face is
 //   reported, as when its edges can be refined no more (3 386).
+//   Its crossing searches compare some 1.2 million pairs of segment boxes.
 struct ValidatedSlowFacetCase {
     const char* name;
     uint64_t iteration_bound;   // Newton iterations of the psurface inversions
+    uint64_t box_pair_bound;    // segment boxes compared by the boundary crossing searches
 };
 
 TEST_F(SlowFacetValidatedInputs, ValidatedFacesEndWithBoundedWork) {
     const ValidatedSlowFacetCase cases[] = {
-        {"slow-facet-20.bin", 4000},
+        {"slow-facet-20.bin", 4000, 1500000},
     };
     for (const ValidatedSlowFacetCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -46,6 +48,7 @@ TEST_F(SlowFacetValidatedInputs, ValidatedFacesEndWithBoundedWork) {
         ASSERT_TRUE(work.built);
         EXPECT_TRUE(work.validated);
         EXPECT_LT(work.iterations, c.iteration_bound);
+        EXPECT_LT(work.box_pairs, c.box_pair_bound);
     }
 }
 

@@ -5,7 +5,9 @@
 
 #include "../../fuzz/facet_surface_input.h"
 #include "base/run_options.h"
+#include "facet/boundary_crossing_repair.h"
 #include "facet/brep_solid_facetting.h"
+#include "facet/face_facetting.h"
 #include "facet/facet_records.h"
 #include "geometry/edge_uv_refine.h"
 #include "geometry/psurface_inversion.h"
@@ -31,6 +33,7 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetV
     const uint64_t crossing_before = c0_line_crossing_stalls();
     const uint64_t skipped_before = c0_line_crossing_repeats_skipped();
     const uint64_t off_surface_before = refine_off_surface_spans_kept();
+    const uint64_t box_pairs_before = boundary_box_pairs_compared();
     TestSolid solid;
     const int dirn = (facet_case.flags & 2) ? -1 : 1;
     if (append_uv_polygon_face(&block, type, surface, loops, facet_case.samples(), dirn, &solid)) {
@@ -43,7 +46,10 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetV
             work.validated = true;
         }
         facet_set out{};
-        facet_brep_solid(&block, solid.solid, &out);
+        if (facet_case.flags & 0x20)
+            facet_brep_solid(&block, solid.solid, &out);
+        else
+            facet_face(block.gco_data, solid.faces.front(), &out);
         free_facet_set_arrays(&out);
     }
     free_gco_block(&block);
@@ -53,5 +59,6 @@ SlowFacetWork run_slow_facet_input(const std::vector<uint8_t>& bytes, SlowFacetV
     work.crossing_repeats_skipped = c0_line_crossing_repeats_skipped() - skipped_before;
     work.iso_restarts = psurface_inversion_counts().iso_restarts - before.iso_restarts;
     work.off_surface_spans = refine_off_surface_spans_kept() - off_surface_before;
+    work.box_pairs = boundary_box_pairs_compared() - box_pairs_before;
     return work;
 }

@@ -1,6 +1,7 @@
 // The facetter inputs kept from the fuzzing (tests/data/facet_fuzz_slow), run
 // as the facetter's fuzz target runs them: the face built from the input's
-// loops, facetted through the solid facetter at the input's chord tolerance
+// loops, facetted through the solid facetter (or, when the input's flags do
+// not ask for it, bit 5, through the face facetter) at the input's chord tolerance
 // (KW_MAX_FACE_UV as the caller sets it), the face's solid validated first
 // when the input's flags ask (bit 6) and the caller gives the validation,
 // which lies in the repair layer above the facetter. What the run cost is
@@ -30,6 +31,7 @@ struct SlowFacetWork {
     uint64_t crossing_repeats_skipped = 0;   // crossing searches not made again where they had failed
     uint64_t iso_restarts = 0;   // inversions started again from iso curves
     uint64_t off_surface_spans = 0;   // failed spans kept unsplit for lying off the surface
+    uint64_t box_pairs = 0;      // segment boxes compared by the boundary crossing searches
 };
 
 // The validation of a solid of a block (validate_solid).
