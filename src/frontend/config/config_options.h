@@ -34,7 +34,8 @@
 constexpr int32_t KW_CAD_SYSTEM_CATIA4 = 0;
 
 // config_output_directory (base/run_options.h) is set from the
-// "OutputDirectory" value of the "EAITranslator" block.
+// "OutputDirectory" value of the "EAITranslator" block by each load, and
+// cleared by a load of a configuration without one.
 
 struct Eai_ConfigOptions : Eai_ConfigFile_IO {
     Generic_CharChar_Hash cad_block;         // the block named by the CAD system code
@@ -48,8 +49,9 @@ struct Eai_ConfigOptions : Eai_ConfigFile_IO {
 
     // Loads the configuration at config_path (null: none; the object then
     // converts nothing). Records "Failed to find [%s] in" with the path for a
-    // missing "EAITranslator" block (nothing else is then read), a missing CAD
-    // block and, with a JtOptions block, a missing "GeneralOptions" block.
+    // missing "EAITranslator" block (nothing else is then read). The CAD
+    // block, "JtOptions" and (with a JtOptions block) "GeneralOptions" are
+    // optional: a missing one is no finding.
     Eai_ConfigOptions(const char* config_path, int32_t cad_system_code);
     ~Eai_ConfigOptions();
 
