@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "base/message_log.h"
@@ -378,6 +379,7 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
     // The block of the file whose map is converted, for the lines of its values.
     const char* file_block = map == &jt_block ? jt_block_name : map == &general_block ? general_block_name
                                                                                        : cadBlockName();
+    std::set<std::string> reported;  // keys whose value was said to be unusable
     for (int32_t i = first; i < end && !merged.failed; ++i) {
         const ConfigOptionRow& row = config_option_table[i];
         if (std::strcmp(row.type, "****") == 0) continue;
@@ -388,7 +390,10 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
         if (merged.trace) {
             screen_print("Processing config option %s type %s Value %s\n", key.c_str(), row.type, value);
         }
-        auto report = [&](const std::string& why) { report_unusable_value(*this, file_block, row, value, why); };
+        // A key with rows in two blocks of the table is said once.
+        auto report = [&](const std::string& why) {
+            if (reported.insert(key).second) report_unusable_value(*this, file_block, row, value, why);
+        };
         char kind = row.type[0];
         if (kind == 'l') {
             apply_list_row(row, value, merged, report);

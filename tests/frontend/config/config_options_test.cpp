@@ -280,6 +280,17 @@ TEST_F(ConfigOptionsTest, UnusableValuesAreWarningsWithFileAndLine) {
                     where + "15 : ProcessModelNumber = \"two\" is not a whole number; ignored \n"}));
 }
 
+// Without a JtOptions block every row applies, and a key with rows in two
+// blocks of the table is still said once.
+TEST_F(ConfigOptionsTest, UnusableValueOfAKeyOfTwoRowsIsSaidOnce) {
+    std::string path = config("EAITranslator {\n}\nCatia4Options {\n  ReadFaceColours = maybe\n}\n");
+    Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
+    EXPECT_TRUE(convert(options, "catia4options", {"catia4jt", "a.model"}).empty());
+    EXPECT_EQ(lines_of(options),
+              (Args{"WARNING : Configuration file " + path +
+                    " line 4 : ReadFaceColours = \"maybe\" is not true or false; ignored \n"}));
+}
+
 TEST_F(ConfigOptionsTest, CharDefaultsCompareWithReferencesExpanded) {
     EnvGuard inst("KW_INST", "/opt/kw");
     std::string path = config(
