@@ -379,7 +379,16 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
     // The block of the file whose map is converted, for the lines of its values.
     const char* file_block = map == &jt_block ? jt_block_name : map == &general_block ? general_block_name
                                                                                        : cadBlockName();
-    std::set<std::string> reported;  // keys whose value was said to be unusable
+    // A key may have rows of several kinds (without a JtOptions block every
+    // row applies): its value is said to be unusable once, and only when no
+    // row of the key could use it.
+    struct Unusable {
+        std::string key;   // lower case
+        int32_t row;       // the first row that could not use the value
+        std::string why;   // what that row says of it
+    };
+    std::vector<Unusable> unusable;
+    std::set<std::string> used;  // keys whose value some row took
     for (int32_t i = first; i < end && !merged.failed; ++i) {
         const ConfigOptionRow& row = config_option_table[i];
         if (std::strcmp(row.type, "****") == 0) continue;
@@ -390,9 +399,13 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
         if (merged.trace) {
             screen_print("Processing config option %s type %s Value %s\n", key.c_str(), row.type, value);
         }
-        // A key with rows in two blocks of the table is said once.
+        bool refused = false;
         auto report = [&](const std::string& why) {
-            if (reported.insert(key).second) report_unusable_value(*this, file_block, row, value, why);
+            refused = true;
+            for (const Unusable& u : unusable) {
+                if (u.key == key) return;
+            }
+            unusable.push_back({key, i, why});
         };
         char kind = row.type[0];
         if (kind == 'l') {
@@ -450,6 +463,10 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                     }
                     break;
                 case 'm':
+                    if (!is_true_text(value) && !is_false_text(value)) {
+                        report("is not true or false; ignored");
+                        break;
+                    }
                     processMaskKey(key.c_str(), value);
                     break;
                 case 's':
@@ -467,7 +484,14 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                     break;
             }
         }
+        if (!refused) used.insert(key);
         if (merged.trace) screen_print("\n");
+    }
+    for (const Unusable& u : unusable) {
+        if (used.count(u.key)) continue;
+        const ConfigOptionRow& row = config_option_table[u.row];
+        CharCharHashNode* node = map->findLeafNode(u.key.c_str(), 1);
+        report_unusable_value(*this, file_block, row, node && node->value ? node->value : "", u.why);
     }
     return merged.failed ? -1 : merged.added;
 }

@@ -280,15 +280,24 @@ TEST_F(ConfigOptionsTest, UnusableValuesAreWarningsWithFileAndLine) {
                     where + "15 : ProcessModelNumber = \"two\" is not a whole number; ignored \n"}));
 }
 
-// Without a JtOptions block every row applies, and a key with rows in two
-// blocks of the table is still said once.
+// Without a JtOptions block every row applies: a key with rows in two blocks
+// of the table is said once, and not at all when a row of another kind uses
+// the value (a mask row takes TRUE, a list row Fillets, where a bool row
+// takes neither).
 TEST_F(ConfigOptionsTest, UnusableValueOfAKeyOfTwoRowsIsSaidOnce) {
-    std::string path = config("EAITranslator {\n}\nCatia4Options {\n  ReadFaceColours = maybe\n}\n");
+    std::string path = config(
+        "EAITranslator {\n}\nCatia4Options {\n"
+        "  ReadFaceColours = maybe\n"
+        "  ProcessPoints = TRUE\n"
+        "  ConvertSurfacesToNurbs = Fillets\n"
+        "  ProcessSolids = perhaps\n"
+        "}\n");
     Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
-    EXPECT_TRUE(convert(options, "catia4options", {"catia4jt", "a.model"}).empty());
-    EXPECT_EQ(lines_of(options),
-              (Args{"WARNING : Configuration file " + path +
-                    " line 4 : ReadFaceColours = \"maybe\" is not true or false; ignored \n"}));
+    EXPECT_EQ(convert(options, "catia4options", {"catia4jt", "a.model"}), (Args{"convert_fillets"}));
+    const std::string where = "WARNING : Configuration file " + path + " line ";
+    // In the order of the option table's rows.
+    EXPECT_EQ(lines_of(options), (Args{where + "7 : ProcessSolids = \"perhaps\" is not true or false; ignored \n",
+                                       where + "4 : ReadFaceColours = \"maybe\" is not true or false; ignored \n"}));
 }
 
 TEST_F(ConfigOptionsTest, CharDefaultsCompareWithReferencesExpanded) {
