@@ -14,14 +14,16 @@
 #include "frontend/banner.h"
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_file_reader.h"
+#include "frontend/options/option_parser.h"
 #include "jt/export_driver.h"
 
 namespace {
 
 bool equals(const char* a, const char* b) { return a && b && std::strcmp(a, b) == 0; }
 
-// True for an argument that can only be an output name: it does not begin
-// with '-' and holds something besides letters, digits and '_'.
+// True for an argument right after the input that names the output: it does
+// not begin with '-', and it holds something besides letters, digits and '_'
+// or is no keyword of the option parser.
 bool looks_like_output_name(const char* text) {
     if (!text || !text[0] || text[0] == '-') return false;
     for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
@@ -29,7 +31,7 @@ bool looks_like_output_name(const char* text) {
                          (*p >= '0' && *p <= '9') || *p == '_';
         if (!word_char) return true;
     }
-    return false;
+    return !is_option_keyword(text);
 }
 
 }  // namespace
@@ -170,10 +172,23 @@ bool CommandLineArgs::nextArgv(int* count, char*** list) {
     auto entry = [](const char* text) { return const_cast<char*>(text); };
 
     if (input_list_given && output_dir_given) {
-        if (next_input >= inputs.count) return false;
-        const char* input = inputs.get(next_input);
-        ++next_input;
-        if (!makeOutputNames(input)) return false;
+        const char* input = nullptr;
+        while (!input) {
+            if (next_input >= inputs.count) return false;
+            input = inputs.get(next_input);
+            ++next_input;
+            if (!makeOutputNames(input)) return false;
+            // Two inputs of one base name would write one JT file and one
+            // progress file, the second over the first: the first keeps them.
+            const auto first = output_owners.emplace(output_base, input);
+            if (!first.second) {
+                console_print(KW_CONSOLE_WARNING,
+                              "WARNING : %s and %s both give the output %s.jt and the progress file %s; %s is "
+                              "not translated\n",
+                              first.first->second.c_str(), input, output_base.c_str(), log_path.c_str(), input);
+                input = nullptr;
+            }
+        }
         for (const StringListNode* node = arg_template.head; node; node = node->next) {
             if (equals(node->text, KW_DUMMY_INPUT_ARG))
                 run_list.push_back(entry(input));

@@ -22,9 +22,8 @@
 // in the list in front of its value, and in the single-input form a bare
 // output name right after the input gets "-output_file" put in front of it.
 // An argument there counts as an output name when it does not begin with '-'
-// and is not a word of letters, digits and '_' only (the shape of every
-// keyword of the option parser): "out.jt" and "dir/out" are output names,
-// "verbose" and "confirm" stay keywords.
+// and is not a keyword of the option parser: "out.jt", "dir/out" and
+// "result" are output names, "verbose" and "confirm" stay keywords.
 //
 // Findings go to the object's Eai_Logger as "ERROR : ..." lines; a bad
 // command line gives no run, and showUsageIfBad prints the lines and the usage.
@@ -32,6 +31,7 @@
 #define KW_FRONTEND_COMMAND_LINE_H
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -64,6 +64,7 @@ struct CommandLineArgs {
     std::string log_path;         // progress file path of the current input (output base + ".log")
     std::string progress_word;    // the text "progress_file"
     std::vector<char*> run_list;  // the list last handed out by nextArgv, null-terminated
+    std::map<std::string, std::string> output_owners;  // output base path -> the batch input given it first
 
     // Reads the command line (argc entries of argv, the program first).
     CommandLineArgs(int argc, const char* const* argv, int32_t cad_kind);
@@ -79,7 +80,9 @@ struct CommandLineArgs {
 
     // Fills *count and *list with the next single-run argument list and
     // returns true; false when there is none (or the command line is, or
-    // became, bad). The array and its strings belong to the object and stay
+    // became, bad). In a directory or list batch, an input whose output base
+    // path an earlier input already has is passed over with a console
+    // warning naming both; the first keeps its outputs. The array and its strings belong to the object and stay
     // valid until the next call; the array is null-terminated.
     bool nextArgv(int* count, char*** list);
 

@@ -76,6 +76,23 @@ char* banner_output_path(const char* config_path, const char* output_name) {
     return strdup(result.c_str());
 }
 
+// ---- Output directories --------------------------------------------------------
+
+std::string missing_output_directory(const char* path, bool use_config_directory) {
+    if (!path || !path[0]) return std::string();
+    const PathParts parts = split_path_parts(path);
+    // A name that ends in a separator names no file; the export refuses it.
+    if (parts.base.empty() && !parts.has_extension) return std::string();
+    std::string directory;
+    if (parts.has_directory)
+        directory = parts.directory.empty() ? "/" : parts.directory;
+    else if (use_config_directory && config_output_directory && config_output_directory[0])
+        directory = config_output_directory;
+    else
+        return std::string();
+    return is_directory(directory.c_str()) ? std::string() : directory;
+}
+
 // ---- The run -------------------------------------------------------------------
 
 int run_translation(int argc, const char* const* argv, const char* version) {
@@ -110,8 +127,13 @@ int run_translation(int argc, const char* const* argv, const char* version) {
 
             // 6. Progress file.
             if (open_progress_file() != 0) {
-                screen_error("Error : Unable to open progress file %s, check permissions\n",
-                             run_options.progress_file);
+                const std::string missing = missing_output_directory(run_options.progress_file, false);
+                if (!missing.empty())
+                    screen_error("Error : Unable to open progress file %s, the directory %s does not exist\n",
+                                 run_options.progress_file, missing.c_str());
+                else
+                    screen_error("Error : Unable to open progress file %s, check permissions\n",
+                                 run_options.progress_file);
                 break;
             }
             progress_open = true;
@@ -124,6 +146,15 @@ int run_translation(int argc, const char* const* argv, const char* version) {
             char* banner_path = banner_output_path(config_path.c_str(), output.c_str());
             show_translator_banner(input, banner_path ? banner_path : output.c_str(), version);
             std::free(banner_path);
+
+            // The output goes into a directory that is there: a missing one
+            // is said, never made, whichever form of the command line named it.
+            const std::string missing = missing_output_directory(output.c_str(), true);
+            if (!missing.empty()) {
+                screen_error("Error : Output directory %s does not exist\n", missing.c_str());
+                log_error_progress_only("Output directory %s does not exist\n", missing.c_str());
+                break;
+            }
 
             // 9-10. Configuration validity, then its report.
             if (!config.isValid()) {
@@ -182,6 +213,9 @@ int run_translation(int argc, const char* const* argv, const char* version) {
                 result = 1;
                 break;
             }
+            // The exporter has read the working copy, the run's one reader of
+            // it: it goes now, so that no ending of the run leaves it behind.
+            config.removeCopy();
 
             // 17-19. Options table, translation, end of the write leg.
             print_selected_options(mask_path.c_str());

@@ -241,11 +241,10 @@ void write_side_output(gco_block* block, const std::string& output_path, int str
         extension = path.substr(dot);
         path.resize(dot);
     }
-    if (jt_name_sanitize) {
+    {
+        // The side file is named by the rule of the JT file beside it.
         const size_t cut = separator == std::string::npos ? 0 : separator + 1;
-        std::string name = path.substr(cut);
-        sanitize_name(name);
-        path = path.substr(0, cut) + name;
+        path = path.substr(0, cut) + run_output_file_name(path.substr(cut));
     }
     path += side_file_extension(extension, run_options.write_stepbom != 0);
     if (!run_options.plmxml_prop_map_file) {

@@ -9,6 +9,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "jt/geometry_writers.h"
+#include "jt/jt_exporter_setup.h"
 #include "parasolid/ps_signals.h"
 #include "platform/jtk/jtk_entity_factory.h"
 
@@ -35,6 +36,20 @@ int untessellated_body(const JtkFault& fault) {
     int body = 0, length = 0;
     if (std::sscanf(message->c_str(), "XT body %d could not be tessellated%n", &body, &length) != 1) return 0;
     return message->c_str()[length] == '\0' && body > 0 ? body : 0;
+}
+
+// Information faults about output the run did not ask for: that a JT
+// version above 8.1 is written as 8.1 when no version was asked for (extended
+// PMI raises the version by itself), and that a part's JT B-rep is left out
+// when no JT B-rep was asked for (the default B-rep wireframe makes one).
+bool fault_unasked(const JtkFault& fault) {
+    if (fault.getSeverity() != JtkFAULT_INFO) return false;
+    if (fault.getCode() == JtkFAULT_VERSION_WRITTEN_AS_81) return !jt_version_asked;
+    const JtkString* message = fault.getMessage();
+    if (fault.getCode() == JtkFAULT_SHAPE_NOT_WRITTEN && message &&
+        std::string(message->c_str()).compare(0, 17, "JT B-rep left out") == 0)
+        return run_options.jt_brep == 2;
+    return false;
 }
 
 }  // namespace
@@ -85,8 +100,9 @@ void export_jt_tree(JtkCADExporter* exporter, JtkConfig* config, JtkHierarchy* r
         JtkEntity* entity = faults->getEntity(i);
         if (!entity || !entity->isOfType(JtkFAULT)) continue;
         const JtkFault* fault = static_cast<const JtkFault*>(entity);
-        log_info("Fault Code %d (%s) context (%s)\n", fault->getCode(), text_or_null(fault->getMessage()),
-                 text_or_null(fault->getContextString()));
+        if (!fault_unasked(*fault))
+            log_info("Fault Code %d (%s) context (%s)\n", fault->getCode(), text_or_null(fault->getMessage()),
+                     text_or_null(fault->getContextString()));
         const int body = interrupted ? untessellated_body(*fault) : 0;
         if (body != 0) {
             const int solid = fail_solid_of_body(body);

@@ -10,6 +10,7 @@
 #include "platform/jtk/jtk_entity_factory.h"
 
 int32_t structure_mode = JT_STRUCTURE_OTHER;
+int32_t jt_version_asked = 0;
 
 namespace {
 
@@ -107,6 +108,9 @@ int configure_jt_exporter(JtkConfig* config, JtkCADExporter* exporter) {
 
     const int current = current_version_code(exporter);
     log_debug("JT File Version [%d]\n", jt_version_number(current));
+    // A version above 8.1 came from the configuration, or the command line
+    // named one; the raise that extended PMI asks for is no request of the user.
+    jt_version_asked = current >= KW_JT_VERSION_CODE_MIN || run_options.jtversion > 0 ? 1 : 0;
     int wanted = current;
     const int requested = jt_version_code_of_request(run_options.jtversion);
     if (run_options.extended_pmi && current < KW_JT_VERSION_CODE_95) wanted = KW_JT_VERSION_CODE_95;

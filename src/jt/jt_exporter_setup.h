@@ -26,7 +26,9 @@
 //      (jtver / jtversion: 90 to 95 and 100 to 109, ten times the version) and,
 //      with extended PMI, to at least 9.5 (code 18).
 // The JT toolkit layer writes JT 8.1 whatever version is selected and reports
-// that as an information fault at export.
+// that as an information fault at export; jt_version_asked records whether
+// the run asked for a version (jtver / jtversion, or jtFileVersion above 8.1
+// in the configuration), so that the fault is logged only then.
 #ifndef KW_JT_JT_EXPORTER_SETUP_H
 #define KW_JT_JT_EXPORTER_SETUP_H
 
@@ -42,6 +44,10 @@ enum JtStructureMode {
     JT_STRUCTURE_OTHER = 3          // monolithic, per node, custom and others
 };
 extern int32_t structure_mode;
+
+// 1 when the run asked for a JT version of its own (see above), else 0; set by
+// configure_jt_exporter.
+extern int32_t jt_version_asked;
 
 // Exporter JT version codes: 13 to 18 are JT 9.0 to 9.5, 19 to 28 JT 10.0 to
 // 10.9.

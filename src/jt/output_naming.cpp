@@ -39,6 +39,15 @@ constexpr double kUnitTolerance = 0.1;
 
 }  // namespace
 
+std::string run_output_file_name(const std::string& name) {
+    std::string result = name;
+    if (jt_name_sanitize) sanitize_name(result);
+    if (result.empty()) return result;
+    JtkString file(result.c_str());
+    JtkSanitizeString::GetSanitizedFileName(file);
+    return file.str();
+}
+
 void setup_output_naming(JtkConfig* config, JtkCADExporter* exporter, const char* output_path) {
     NameSanitizer* sanitizer = NameSanitizer::instance(1);
     if (sanitizer && config && exporter) {
@@ -64,10 +73,14 @@ void setup_output_naming(JtkConfig* config, JtkCADExporter* exporter, const char
     }
 
     PathParts parts = split_path_parts(output_path ? output_path : "");
-    std::string name = parts.base;
+    std::string given = parts.base;
     if (parts.has_extension && !strings_equal_nocase(parts.extension.c_str(), "jt"))
-        name += "." + parts.extension;
-    if (jt_name_sanitize) sanitize_name(name);
+        given += "." + parts.extension;
+    const std::string name = run_output_file_name(given);
+    if (name != given) {
+        log_warn("Output name [%s] is written as [%s]\n", given.c_str(), name.c_str());
+        screen_warn("WARNING : Output name [%s] is written as [%s]\n", given.c_str(), name.c_str());
+    }
     std::string directory = parts.directory;
     if (!parts.has_directory) {
         if (config_output_directory && *config_output_directory) {

@@ -35,8 +35,18 @@ extern int32_t output_units_code;         // JT units code of the output; read b
 // cleared by later runs of the process.
 extern int32_t jt_per_part_output;
 
-// Exporter naming settings and the output JT path of output_path.
+// Exporter naming settings and the output JT path of output_path. The name
+// of the path (after its directory) becomes the run's file name by
+// run_output_file_name; a console warning and a progress-file warning say so
+// when that changes it.
 void setup_output_naming(JtkConfig* config, JtkCADExporter* exporter, const char* output_path);
+// The file name of an output name, one rule for every file the run names
+// after its output (the JT file, its per-part folder, the PLM XML or STEP
+// BOM file beside it): sanitised when name sanitising is on, then every
+// character that the JT toolkit cannot put in a file name (\ / : * ? " < > |
+// and control characters) becomes '_', as the toolkit does for the files it
+// names itself.
+std::string run_output_file_name(const std::string& name);
 // 1 to go on; 0 (write problem counted, "Error : External Detail Naming file
 // is not valid") when the named mapping file gave no mapping.
 int check_external_detail_naming(JtkConfig* config, JtkCADExporter* exporter, const char* output_path);

@@ -70,6 +70,12 @@ TEST_F(CommandLineTest, FormsExpandIntoRunLists) {
          {"P", "a.model", "r\xC3\xA9sum\xC3\xA9.jt"},
          {{"P", "a.model", "-output_file", "r\xC3\xA9sum\xC3\xA9.jt"}}},
         {"keyword after the input stays a keyword", {"P", "a.model", "verbose"}, {{"P", "a.model", "verbose"}}},
+        {"bare output word after the input", {"P", "a.model", "result"}, {{"P", "a.model", "-output_file", "result"}}},
+        {"keywords of later groups stay keywords",
+         {"P", "a.model", "tess_output", "collapse_hierarchy_toPart"},
+         {{"P", "a.model", "tess_output", "collapse_hierarchy_toPart"}}},
+        {"a keyword known by its beginning stays a keyword", {"P", "a.model", "pdegen2"}, {{"P", "a.model", "pdegen2"}}},
+        {"the argument trace switch stays a keyword", {"P", "a.model", "print_args"}, {{"P", "a.model", "print_args"}}},
         {"keyword with value after the input", {"P", "a.model", "confirm", "3"}, {{"P", "a.model", "confirm", "3"}}},
         {"single input with an output directory",
          {"P", "d/a.model", "-output_dir", "O", "verbose"},
@@ -98,6 +104,35 @@ TEST_F(CommandLineTest, FormsExpandIntoRunLists) {
         EXPECT_EQ(all_lists(batch), expected);
         EXPECT_EQ(batch.showUsageIfBad(), 0);
     }
+}
+
+// Two inputs of one base name would share the output and the progress file:
+// the first keeps them, the second is passed over with a warning naming both.
+TEST_F(CommandLineTest, BatchInputsOfOneBaseNameKeepTheFirstOutputs) {
+    write_file(path("list.txt"), "a/bracket.model\nb/bracket.session\nc/other.model\nd/bracket.model\n");
+    std::vector<std::string> args = expand({"P", "-l", "$D/list.txt", "-output_dir", "$D/O"}, dir);
+    ArgvView view(args);
+    CommandLineArgs batch(view.argc(), view.argv(), KW_CAD_KIND_CATIA4);
+    Lists lists;
+    std::string console;
+    {
+        ConsoleCapture capture;
+        lists = all_lists(batch);
+        console = capture.text();
+    }
+    const Lists expected = {
+        expand({"P", "a/bracket.model", "-output_file", "$D/O/bracket", "progress_file", "$D/O/bracket.log"}, dir),
+        expand({"P", "c/other.model", "-output_file", "$D/O/other", "progress_file", "$D/O/other.log"}, dir)};
+    EXPECT_EQ(lists, expected);
+    for (const char* second : {"b/bracket.session", "d/bracket.model"}) {
+        EXPECT_NE(console.find(expand(std::string("WARNING : a/bracket.model and ") + second +
+                                          " both give the output $D/O/bracket.jt and the progress file "
+                                          "$D/O/bracket.log; " + second + " is not translated\n",
+                                      dir)),
+                  std::string::npos)
+            << console;
+    }
+    EXPECT_EQ(batch.showUsageIfBad(), 0);
 }
 
 TEST_F(CommandLineTest, ProgramNameIsTheLastPathComponent) {

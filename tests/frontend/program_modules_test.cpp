@@ -69,6 +69,11 @@ TEST_F(ProgramModules, WithoutTheKernelModuleABrepSolidEndsTheRun) {
     EXPECT_NE(run.errors.find("Error - the solid kernel module could not be loaded: "), std::string::npos)
         << run.errors;
     EXPECT_NE(run.errors.find("/moved/lib/catia4jt/libkwc_pk_kernel.so"), std::string::npos) << run.errors;
+    // The run's working copy of the configuration in the temporary directory
+    // went before the kernel was first needed.
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("eai_borvane_tess_file_config_file_"), std::string::npos)
+            << entry.path();
     // The program itself, with its module, writes the solid.
     const BinaryRun built = translate(program, m, "box_built");
     EXPECT_EQ(built.exit_status, 0) << built.errors;

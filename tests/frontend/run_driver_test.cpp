@@ -95,6 +95,7 @@ struct StopCase {
 TEST_F(RunDriverTest, EarlyStopsConfirmWithoutSuccess) {
     write_non_catia("plain.model");
     write_session("s.session");
+    write_config("missing_dir.config", path("no/dir"));
     const std::vector<StopCase> cases = {
         {"help", true, 0, {"P", "$D/s.session", "-help", "confirm", "5"}, 0, "Usage: \n", false, false},
         {"no arguments besides the program", true, 0, {"P"}, 0, "Usage: \n", false, false},
@@ -102,10 +103,24 @@ TEST_F(RunDriverTest, EarlyStopsConfirmWithoutSuccess) {
          false, 0,
          {"P", "$D/s.session", "progress_file", "$D/p.log", "confirm", "5"},
          0, "ERROR : Translator Terminated. No Valid Config File Found\n", true, true},
-        {"progress file cannot be opened",
+        {"progress file in a missing directory",
          true, 0,
          {"P", "$D/s.session", "progress_file", "$D/no/dir/p.log", "confirm", "5"},
-         0, "Error : Unable to open progress file $D/no/dir/p.log, check permissions\n", true, false},
+         0, "Error : Unable to open progress file $D/no/dir/p.log, the directory $D/no/dir does not exist\n", true,
+         false},
+        {"progress file that is a directory",
+         true, 0,
+         {"P", "$D/s.session", "progress_file", "$D", "confirm", "5"},
+         0, "Error : Unable to open progress file $D, check permissions\n", true, false},
+        {"output directory missing",
+         true, 0,
+         {"P", "$D/s.session", "-output_file", "$D/no/dir/out", "progress_file", "$D/p.log", "confirm", "5"},
+         0, "Error : Output directory $D/no/dir does not exist\n", true, true},
+        {"configured output directory missing",
+         true, 0,
+         {"P", "$D/s.session", "-output_file", "out", "-config", "$D/missing_dir.config", "progress_file", "$D/p.log",
+          "confirm", "5"},
+         0, "Error : Output directory $D/no/dir does not exist\n", true, true},
         {"input file missing",
          true, 0,
          {"P", "$D/missing.model", "progress_file", "$D/p.log", "confirm", "5"},

@@ -168,6 +168,8 @@ protected:
     BinaryRun translate(const std::string& out_dir, const std::string& configuration,
                         const std::vector<std::string>& extra = {}) {
         write_file(dir + "/tess.config", configuration);
+        // The run writes into a directory that is there; it never makes one.
+        config_test::make_dir(out_dir);
         std::vector<std::string> args = {model, out_dir + "/bracket.jt", "progress_file", dir + "/progress.log",
                                          "confirm", "7"};
         args.insert(args.end(), extra.begin(), extra.end());
@@ -389,6 +391,7 @@ TEST_F(StructureOutput, ConfigurationTheExporterCannotUseIsAWarningAndTheRunGoes
 
 TEST_F(StructureOutput, OutputDirectoryOfTheConfigurationTakesANameWithoutDirectory) {
     const std::string configured = dir + "/configured";
+    config_test::make_dir(configured);
     write_file(dir + "/tess.config", shipped_configuration_with({{"OutputDirectory", configured}}));
     const BinaryRun run = run_binary(program, {model, "bare.jt", "progress_file", dir + "/progress.log"}, dir);
     ASSERT_EQ(run.exit_status, 0) << run.errors;

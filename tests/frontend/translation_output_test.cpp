@@ -402,15 +402,17 @@ TEST_F(TranslationOutput, FailedWriteSaysWhyOnStandardErrorAndConfirmsNoFile) {
         std::string message;    // on standard error
         const char* confirmed;  // the confirm file
         std::string banner;     // the output the banner shows
+        bool write_tried;       // the JT write was tried (and failed)
     };
     const Case cases[] = {
-        {"directory that cannot be made", dir + "/plain_file/sub/out.jt",
-         "Error : JT Exporter failed : cannot create the directory " + dir + "/plain_file/sub: Not a directory (" +
-             dir + "/plain_file/sub/out.jt)\n",
-         "11\n", dir + "/plain_file/sub/out.jt"},
+        // A directory that is not there is never made: the run stops before
+        // the write.
+        {"directory below a file", dir + "/plain_file/sub/out.jt",
+         "Error : Output directory " + dir + "/plain_file/sub does not exist\n", "1\n",
+         dir + "/plain_file/sub/out.jt", false},
         {"name of a directory", dir + "/jt/",
          "ERROR : JT file not written : the output name " + dir + "/jt/ names a directory, not a file\n", "2\n",
-         dir + "/jt/"},
+         dir + "/jt/", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -425,7 +427,7 @@ TEST_F(TranslationOutput, FailedWriteSaysWhyOnStandardErrorAndConfirmsNoFile) {
         // Neither the banner nor the footer names a file that is not there.
         const std::string log = progress();
         EXPECT_NE(log.find("JT File       : " + c.banner + "\n"), std::string::npos) << log;
-        EXPECT_NE(log.find("Failure to write file data to JT"), std::string::npos) << log;
+        EXPECT_EQ(log.find("Failure to write file data to JT") != std::string::npos, c.write_tried) << log;
         EXPECT_EQ(log.find("JT file created"), std::string::npos) << log;
         EXPECT_EQ(log.find("Incomplete JT file"), std::string::npos) << log;
     }

@@ -2,9 +2,11 @@
 #include "frontend/config/config_file_reader.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -29,6 +31,13 @@ static char* copy_text(const char* text) {
     char* copy = static_cast<char*>(std::malloc(n));
     if (copy) std::memcpy(copy, text, n);
     return copy;
+}
+
+// Lower-case copy of a key or block name.
+static std::string lower_case_key(const char* text) {
+    std::string lower = text ? text : "";
+    if (!lower.empty()) str_to_lower(&lower[0]);
+    return lower;
 }
 
 // ---- Block walk ------------------------------------------------------------
@@ -87,6 +96,49 @@ BlockWalk walk_config_block(FILE* file, const char* block_name, Eai_Logger* log,
 
 }  // namespace
 
+// ---- The working copy on SIGTERM ---------------------------------------------
+
+namespace {
+
+// The working copy that a terminated process is to remove, prepared before the
+// copy is made; the handler only reads it, and only while it is marked set.
+char terminate_copy_path[4096];
+volatile sig_atomic_t terminate_copy_set = 0;
+
+// Removes the prepared copy, then ends the process by the signal as its
+// default action would (the handler is reset on entry).
+void remove_copy_on_terminate(int signal_number) {
+    if (terminate_copy_set) unlink(terminate_copy_path);
+    raise(signal_number);
+}
+
+// Prepares name for removal on SIGTERM, installing the handler the first time
+// when SIGTERM still has its default action (another handler is left alone).
+// A name that does not fit is not prepared.
+void prepare_copy_removal(const char* name) {
+    terminate_copy_set = 0;
+    const size_t length = std::strlen(name);
+    if (length >= sizeof terminate_copy_path) return;
+    std::memcpy(terminate_copy_path, name, length + 1);
+    static bool installed = false;
+    if (!installed) {
+        installed = true;
+        struct sigaction current;
+        if (sigaction(SIGTERM, nullptr, &current) == 0 && current.sa_handler == SIG_DFL &&
+            !(current.sa_flags & SA_SIGINFO)) {
+            struct sigaction action;
+            std::memset(&action, 0, sizeof action);
+            action.sa_handler = remove_copy_on_terminate;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND;
+            sigaction(SIGTERM, &action, nullptr);
+        }
+    }
+    terminate_copy_set = 1;
+}
+
+}  // namespace
+
 // ---- Eai_ConfigFile_IO -------------------------------------------------------
 
 Eai_ConfigFile_IO::Eai_ConfigFile_IO(const char* config_path)
@@ -106,10 +158,16 @@ Eai_ConfigFile_IO::Eai_ConfigFile_IO(const char* config_path)
 
 Eai_ConfigFile_IO::~Eai_ConfigFile_IO() {
     closeFile(KW_CONFIG_SOURCE_FILE);
-    closeFile(KW_CONFIG_WORKING_COPY);
+    removeCopy();
     std::free(path);
-    if (copy_name) std::remove(copy_name);
     std::free(copy_name);
+}
+
+void Eai_ConfigFile_IO::removeCopy() {
+    closeFile(KW_CONFIG_WORKING_COPY);
+    if (!copy_name) return;
+    if (terminate_copy_set && std::strcmp(terminate_copy_path, copy_name) == 0) terminate_copy_set = 0;
+    std::remove(copy_name);
 }
 
 // Opens name for writing as a new file of this user: an older file of that
@@ -146,15 +204,21 @@ int Eai_ConfigFile_IO::makeCopy() {
             return 0;
         }
     }
+    prepare_copy_removal(copy_name);
     if (!openFile(KW_CONFIG_OPEN_WRITE, KW_CONFIG_WORKING_COPY)) return 0;
     if (!openFile(KW_CONFIG_OPEN_READ, KW_CONFIG_SOURCE_FILE)) {
         closeFile(KW_CONFIG_WORKING_COPY);
         return 0;
     }
     int taken = 0;
+    int32_t line_number = 0;
+    std::string stop_block;  // the option block whose line ended the copy
     std::string piece;
     std::string expanded;
     while (read_config_piece(source, piece, nullptr)) {
+        ++line_number;
+        // A UTF-8 byte-order mark before the first line is no text of it.
+        if (line_number == 1 && piece.compare(0, 3, "\xEF\xBB\xBF") == 0) piece.erase(0, 3);
         if (!strip_comment_line(piece)) {
             // A comment's text is dropped and its line kept empty, blank
             // lines are kept as they are: every line of the copy keeps the
@@ -172,16 +236,26 @@ int Eai_ConfigFile_IO::makeCopy() {
         // Faults of the references are recorded when a block holding the line
         // is read, not here as well.
         expand_config_variables(piece.c_str(), expanded, nullptr);
-        bool names_option_block = false;
         for (const char* name : option_block_names) {
-            if (expanded.find(name) != std::string::npos) names_option_block = true;
+            if (stop_block.empty() && expanded.find(name) != std::string::npos) stop_block = name;
         }
-        if (names_option_block) break;
+        if (!stop_block.empty()) break;
         std::fputs(expanded.c_str(), copy);
         valid = 1;
         taken = 1;
     }
     closeFile(KW_CONFIG_WORKING_COPY);
+    if (!taken) {
+        // Why no line was taken, for the user who sees the copy fail.
+        std::string message = "Configuration file " + std::string(path);
+        if (stop_block.empty()) {
+            message += " is empty";
+        } else {
+            message += " begins with the block " + stop_block + " on line " + std::to_string(line_number) +
+                       "; the EAITranslator block must come first";
+        }
+        addMessage(KW_CONFIG_LOG_ERROR, message.c_str(), nullptr, nullptr);
+    }
     return taken;
 }
 
@@ -195,6 +269,9 @@ int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& 
         [&](std::vector<std::string>& tokens, const std::string& filtered, int32_t line_number) {
             if (tokens.size() == 3 && tokens[1] == "=") {
                 strip_quotes(tokens[2]);
+                // The first value of a key is the one kept, and so its line.
+                key_lines.emplace(lower_case_key(block_name) + "\n" + lower_case_key(tokens[0].c_str()),
+                                  line_number);
                 addKey(map, tokens[0].c_str(), tokens[2].c_str());
                 return;
             }
@@ -211,6 +288,12 @@ int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& 
         addMessage(KW_CONFIG_LOG_WARNING, message.c_str(), path ? path : "NULL PTR", nullptr);
     }
     return walk.found ? 1 : 0;
+}
+
+int32_t Eai_ConfigFile_IO::keyLine(const char* block_name, const char* key) const {
+    if (!block_name || !key) return 0;
+    const auto found = key_lines.find(lower_case_key(block_name) + "\n" + lower_case_key(key));
+    return found == key_lines.end() ? 0 : found->second;
 }
 
 int Eai_ConfigFile_IO::isValid() {

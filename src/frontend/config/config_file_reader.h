@@ -20,10 +20,11 @@
 // name is read. Lines are prepared as config_text.h describes.
 //
 // Eai_ConfigFile_IO opens the file located by Eai_ConfigFile, writes a working
-// copy of its leading part into the temporary directory (the text of comments
-// dropped, each comment line left empty so that every line keeps its number,
-// references expanded, up to the first line naming an option block, so the
-// "EAITranslator" block must stand first) and reads named blocks into string
+// copy of its leading part into the temporary directory (a UTF-8 byte-order
+// mark at the start dropped, the text of comments dropped, each comment line
+// left empty so that every line keeps its number, references expanded, up to
+// the first line naming an option block, so the "EAITranslator" block must
+// stand first; a file that gives no line is reported with the reason) and reads named blocks into string
 // maps. The JT exporter reads its settings from the working copy. Its
 // findings are lines of its Eai_Logger.
 #ifndef KW_FRONTEND_CONFIG_CONFIG_FILE_READER_H
@@ -31,6 +32,8 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <map>
+#include <string>
 
 #include "frontend/config/config_logger.h"
 
@@ -55,6 +58,7 @@ struct Eai_ConfigFile_IO : Eai_Logger {
     FILE* source;     // the configuration file while it is open, else null
     FILE* copy;       // the working copy while it is open, else null
     int32_t valid;    // 1 once a line of the file was taken into the working copy, else 0
+    std::map<std::string, int32_t> key_lines;  // "block\nkey" (both lower case) -> line of the value read
 
     // Without a path nothing happens (valid 0). Otherwise opens the file
     // (error "Unable to open file" with the path when it cannot), makes the
@@ -63,6 +67,11 @@ struct Eai_ConfigFile_IO : Eai_Logger {
     explicit Eai_ConfigFile_IO(const char* config_path);
     // Closes both files and removes the working copy from the disk.
     ~Eai_ConfigFile_IO();
+    // Closes the working copy and removes it from the disk (its name stays
+    // known; a later openFile of it fails). A process ended by SIGTERM while
+    // the copy exists removes it first, when SIGTERM had no handler of its
+    // own before the first copy was made.
+    void removeCopy();
 
     // Reads the block named block_name (found ignoring case) of the
     // configuration file (from_source KW_CONFIG_SOURCE_FILE) or of the working
@@ -83,6 +92,9 @@ struct Eai_ConfigFile_IO : Eai_Logger {
     int openFile(int32_t mode, int32_t which);
     // Closes the configuration file (which KW_CONFIG_SOURCE_FILE) or the working copy.
     void closeFile(int32_t which);
+    // The line of the file that gave the value of key (any case) in block
+    // block_name (any case) read by readBlock; 0 when none did.
+    int32_t keyLine(const char* block_name, const char* key) const;
     // Adds key (lower-cased) and value to map; a key already held keeps its
     // first value and records the warning "Duplicate config file key (first
     // value used)" with the key.

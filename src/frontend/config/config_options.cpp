@@ -6,8 +6,10 @@
 #include "frontend/config/config_options.h"
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <vector>
 
 #include "base/message_log.h"
@@ -34,6 +36,10 @@ static void report_missing_block(Eai_ConfigOptions& config, const char* block) {
 
 Eai_ConfigOptions::Eai_ConfigOptions(const char* config_path, int32_t cad_system_code)
     : Eai_ConfigFile_IO(config_path), cad_code(cad_system_code), has_jt_block(0) {
+    // Each run's configuration gives its own output directory, or none: no
+    // directory of an earlier run's configuration is left in force.
+    std::free(config_output_directory);
+    config_output_directory = nullptr;
     if (!config_path || !isValid()) return;
     if (!readBlock(translator_block_name, translator_block, KW_CONFIG_WORKING_COPY)) {
         report_missing_block(*this, translator_block_name);
@@ -49,13 +55,10 @@ Eai_ConfigOptions::Eai_ConfigOptions(const char* config_path, int32_t cad_system
             config_output_directory = copy;
         }
     }
+    // The option blocks are optional: a file without one sets nothing of it.
     has_jt_block = readBlock(jt_block_name, jt_block, KW_CONFIG_SOURCE_FILE);
-    if (!readBlock(cadBlockName(), cad_block, KW_CONFIG_SOURCE_FILE)) {
-        report_missing_block(*this, cadBlockName());
-    }
-    if (has_jt_block && !readBlock(general_block_name, general_block, KW_CONFIG_SOURCE_FILE)) {
-        report_missing_block(*this, general_block_name);
-    }
+    readBlock(cadBlockName(), cad_block, KW_CONFIG_SOURCE_FILE);
+    if (has_jt_block) readBlock(general_block_name, general_block, KW_CONFIG_SOURCE_FILE);
 }
 
 Eai_ConfigOptions::~Eai_ConfigOptions() = default;
@@ -242,6 +245,25 @@ std::vector<std::string> split_advanced_options(const char* value) {
     return tokens;
 }
 
+// True when text is a whole decimal number (an optional sign, then digits).
+bool is_whole_number_text(const char* text) {
+    const char* p = text;
+    if (*p == '+' || *p == '-') ++p;
+    if (!*p) return false;
+    for (; *p; ++p) {
+        if (*p < '0' || *p > '9') return false;
+    }
+    return true;
+}
+
+// True when all of text is a finite number as strtod reads it in the
+// current locale.
+bool is_real_text(const char* text) {
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    return end != text && *end == '\0' && std::isfinite(v);
+}
+
 std::string lower_case_copy(const char* text) {
     std::string lower = text ? text : "";
     for (char& c : lower) {
@@ -254,9 +276,23 @@ std::string lower_case_copy(const char* text) {
 
 // ---- Block conversion --------------------------------------------------------------
 
+// Records the warning that the value of a row's key in a block cannot be
+// used, with the file and the line that gave it: "<key> = "<value>" <why>".
+static void report_unusable_value(Eai_ConfigOptions& config, const char* block, const ConfigOptionRow& row,
+                                  const char* value, const std::string& why) {
+    const char* path = config.fileName();
+    std::string where = "Configuration file ";
+    where += path ? path : "NULL PTR";
+    where += " line " + std::to_string(config.keyLine(block, row.key));
+    const std::string text = std::string(row.key) + " = \"" + value + "\" " + why;
+    config.addMessage(KW_CONFIG_LOG_WARNING, where.c_str(), text.c_str(), nullptr);
+}
+
 // Applies a "list" row: the argument text of the last choice equal to value,
-// unless one of the row's argument texts already stands in the list.
-static void apply_list_row(const ConfigOptionRow& row, const char* value, MergedArgs& merged) {
+// unless one of the row's argument texts already stands in the list. A value
+// that is no choice is reported (report) and adds nothing.
+template <class Report>
+static void apply_list_row(const ConfigOptionRow& row, const char* value, MergedArgs& merged, Report report) {
     std::vector<std::string> choices = split_keeping_empty(row.column2, ';');
     std::vector<std::string> arguments = split_keeping_empty(row.column3, ';');
     for (const std::string& argument : arguments) {
@@ -266,7 +302,13 @@ static void apply_list_row(const ConfigOptionRow& row, const char* value, Merged
     for (size_t i = 0; i < choices.size() && i < arguments.size(); ++i) {
         if (choices[i] == value) selected = static_cast<int>(i);
     }
-    if (selected < 0 || arguments[static_cast<size_t>(selected)] == "_") return;
+    if (selected < 0) {
+        std::string listed;
+        for (const std::string& choice : choices) listed += (listed.empty() ? "" : ", ") + choice;
+        report("is not one of " + listed + "; ignored");
+        return;
+    }
+    if (arguments[static_cast<size_t>(selected)] == "_") return;
     for (const std::string& piece : split_at_blanks(arguments[static_cast<size_t>(selected)])) {
         if (!merged.append(piece.c_str(), true)) return;
     }
@@ -334,6 +376,19 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
         end = last;
     }
 
+    // The block of the file whose map is converted, for the lines of its values.
+    const char* file_block = map == &jt_block ? jt_block_name : map == &general_block ? general_block_name
+                                                                                       : cadBlockName();
+    // A key may have rows of several kinds (without a JtOptions block every
+    // row applies): its value is said to be unusable once, and only when no
+    // row of the key could use it.
+    struct Unusable {
+        std::string key;   // lower case
+        int32_t row;       // the first row that could not use the value
+        std::string why;   // what that row says of it
+    };
+    std::vector<Unusable> unusable;
+    std::set<std::string> used;  // keys whose value some row took
     for (int32_t i = first; i < end && !merged.failed; ++i) {
         const ConfigOptionRow& row = config_option_table[i];
         if (std::strcmp(row.type, "****") == 0) continue;
@@ -344,19 +399,29 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
         if (merged.trace) {
             screen_print("Processing config option %s type %s Value %s\n", key.c_str(), row.type, value);
         }
+        bool refused = false;
+        auto report = [&](const std::string& why) {
+            refused = true;
+            for (const Unusable& u : unusable) {
+                if (u.key == key) return;
+            }
+            unusable.push_back({key, i, why});
+        };
         char kind = row.type[0];
         if (kind == 'l') {
-            apply_list_row(row, value, merged);
+            apply_list_row(row, value, merged, report);
         } else if (!((row.column2[0] && merged.holds(row.column2)) ||
                      (row.column3[0] && merged.holds(row.column3)))) {
             const ConfigSelectionTargets& targets = config_selection_targets();
             switch (kind) {
                 case 'b':
                     if (std::strcmp(value, row.default_value) == 0) break;
-                    if (std::strcmp(value, "true") == 0 && row.column2[0]) {
-                        merged.append(row.column2, true);
-                    } else if (std::strcmp(value, "false") == 0 && row.column3[0]) {
-                        merged.append(row.column3, true);
+                    if (std::strcmp(value, "true") == 0) {
+                        if (row.column2[0]) merged.append(row.column2, true);
+                    } else if (std::strcmp(value, "false") == 0) {
+                        if (row.column3[0]) merged.append(row.column3, true);
+                    } else {
+                        report("is not true or false; ignored");
                     }
                     break;
                 case 'c': {
@@ -372,9 +437,17 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                 }
                 case 'd':
                     convert_to_locale_decimal(value);
+                    if (std::strcmp(value, row.default_value) != 0 && !is_real_text(value)) {
+                        report("is not a number; ignored");
+                        break;
+                    }
                     apply_value_row(row, value, merged);
                     break;
                 case 'i':
+                    if (std::strcmp(value, row.default_value) != 0 && !is_whole_number_text(value)) {
+                        report("is not a whole number; ignored");
+                        break;
+                    }
                     apply_value_row(row, value, merged);
                     break;
                 case 'k':
@@ -390,6 +463,10 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                     }
                     break;
                 case 'm':
+                    if (!is_true_text(value) && !is_false_text(value)) {
+                        report("is not true or false; ignored");
+                        break;
+                    }
                     processMaskKey(key.c_str(), value);
                     break;
                 case 's':
@@ -407,7 +484,14 @@ int32_t Eai_ConfigOptions::blockToArgs(const char* block_name, int32_t run_argc,
                     break;
             }
         }
+        if (!refused) used.insert(key);
         if (merged.trace) screen_print("\n");
+    }
+    for (const Unusable& u : unusable) {
+        if (used.count(u.key)) continue;
+        const ConfigOptionRow& row = config_option_table[u.row];
+        CharCharHashNode* node = map->findLeafNode(u.key.c_str(), 1);
+        report_unusable_value(*this, file_block, row, node && node->value ? node->value : "", u.why);
     }
     return merged.failed ? -1 : merged.added;
 }

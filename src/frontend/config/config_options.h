@@ -34,7 +34,8 @@
 constexpr int32_t KW_CAD_SYSTEM_CATIA4 = 0;
 
 // config_output_directory (base/run_options.h) is set from the
-// "OutputDirectory" value of the "EAITranslator" block.
+// "OutputDirectory" value of the "EAITranslator" block by each load, and
+// cleared by a load of a configuration without one.
 
 struct Eai_ConfigOptions : Eai_ConfigFile_IO {
     Generic_CharChar_Hash cad_block;         // the block named by the CAD system code
@@ -48,8 +49,9 @@ struct Eai_ConfigOptions : Eai_ConfigFile_IO {
 
     // Loads the configuration at config_path (null: none; the object then
     // converts nothing). Records "Failed to find [%s] in" with the path for a
-    // missing "EAITranslator" block (nothing else is then read), a missing CAD
-    // block and, with a JtOptions block, a missing "GeneralOptions" block.
+    // missing "EAITranslator" block (nothing else is then read). The CAD
+    // block, "JtOptions" and (with a JtOptions block) "GeneralOptions" are
+    // optional: a missing one is no finding.
     Eai_ConfigOptions(const char* config_path, int32_t cad_system_code);
     ~Eai_ConfigOptions();
 
@@ -68,7 +70,12 @@ struct Eai_ConfigOptions : Eai_ConfigFile_IO {
     // (or null with *merged_argc 0) of *merged_argc strings made with malloc,
     // kept null-terminated; when *merged_argc is 0 it is first filled with
     // copies of the run arguments. New arguments go at the end; the array
-    // grows with realloc. Release it with free_config_args. Returns the number
+    // grows with realloc. A value that no row of its key can use (a list
+    // value that is no choice, a bool or mask value other than true and
+    // false, an int or double value that is no such number) adds nothing and
+    // is recorded once as the warning "Configuration file <path> line <n>"
+    // with "<Key> = "<value>" <why>", in the order of the table's rows.
+    // Release it with free_config_args. Returns the number
     // of arguments appended, -1 for a null list or when memory runs out (the
     // list then holds what was made).
     int32_t blockToArgs(const char* block_name, int32_t run_argc, const char* const* run_argv,

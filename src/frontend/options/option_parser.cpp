@@ -117,21 +117,34 @@ struct Scan {
 
 // ---- Keyword matching ------------------------------------------------------
 
+// Every keyword test of the groups goes through is, is_any_case and begins.
+// While keyword_probe is on they only note that the argument is a keyword and
+// answer no, so that a scan of the groups acts on nothing (is_option_keyword).
+bool keyword_probe = false;
+bool keyword_seen = false;
+
+// A match: true, or while probing noted and false.
+bool matched() {
+    if (!keyword_probe) return true;
+    keyword_seen = true;
+    return false;
+}
+
 bool is(const char* a, std::initializer_list<const char*> forms) {
     for (const char* f : forms)
-        if (std::strcmp(a, f) == 0) return true;
+        if (std::strcmp(a, f) == 0) return matched();
     return false;
 }
 
 bool is_any_case(const char* a, std::initializer_list<const char*> forms) {
     for (const char* f : forms)
-        if (strcasecmp(a, f) == 0) return true;
+        if (strcasecmp(a, f) == 0) return matched();
     return false;
 }
 
 bool begins(const char* a, std::initializer_list<const char*> forms) {
     for (const char* f : forms)
-        if (std::strncmp(a, f, std::strlen(f)) == 0) return true;
+        if (std::strncmp(a, f, std::strlen(f)) == 0) return matched();
     return false;
 }
 
@@ -285,6 +298,13 @@ int group_general_run_control(const Scan& s, RunOptions& o) {
         }
         int32_t v = leading_integer(s.next());
         o.confirm = v < 1 ? 1 : v;
+        // The value is always taken; one that is not a whole number of 1 or
+        // more is said, with the file the run confirms to instead.
+        char* end = nullptr;
+        const long whole = std::strtol(s.next(), &end, 10);
+        if (end == s.next() || *end != '\0' || whole < 1)
+            console_print(KW_CONSOLE_WARNING, "Warning - confirm value %s is not a whole number of 1 or more - "
+                          "kw_confirm%d used\n", s.next(), static_cast<int>(o.confirm));
         return 1;
     }
     if (is(a, {"progress_file", "PROGRESS_FILE"}))
@@ -1018,7 +1038,7 @@ int group_jt_output(const Scan& s, RunOptions& o) {
         {"collapse_hierarchy_SURandFACtoDetail", 4}, {"collapse_hierarchy_toPartOptimized", 5},
         {"collapse_hierarchy_expandPart", 6}};
     for (const Collapse& c : collapse) {
-        if (std::strcmp(a, c.keyword) == 0) {
+        if (is(a, {c.keyword})) {
             o.collapse_hierarchy = c.mode;
             return 0;
         }
@@ -1319,7 +1339,25 @@ int group_tolerances(const Scan& s, RunOptions& o) {
 
 bool is_print_args(const char* a) { return is(a, {"PRINT_ARGS", "print_args"}); }
 
+// The seven groups in the order they are asked.
+int (*const option_groups[])(const Scan&, RunOptions&) = {
+    group_general,    group_messages,  group_catia_reading, group_structure_output,
+    group_jt_output,  group_parasolid, group_tolerances};
+
 }  // namespace
+
+bool is_option_keyword(const char* word) {
+    if (!word || !word[0]) return false;
+    const std::vector<std::string> args = {"", "", word};
+    std::string no_mask;
+    Scan scan{args, 2, no_mask};
+    keyword_probe = true;
+    keyword_seen = false;
+    for (auto group : option_groups) group(scan, run_options);
+    is_print_args(word);
+    keyword_probe = false;
+    return keyword_seen;
+}
 
 // ---- The parser ------------------------------------------------------------
 
@@ -1386,13 +1424,10 @@ int32_t parse_translator_options(int argc, const char* const* argv, std::string&
     o.face_colours = 1;
 
     // 12. Scan from the third argument on.
-    int (*const groups[])(const Scan&, RunOptions&) = {
-        group_general,    group_messages,  group_catia_reading, group_structure_output,
-        group_jt_output,  group_parasolid, group_tolerances};
     Scan scan{merged, 2, mask_file};
     while (scan.pos < merged.size()) {
         int used = 0;
-        for (auto group : groups) {
+        for (auto group : option_groups) {
             used = group(scan, o);
             if (used > 0) break;
         }

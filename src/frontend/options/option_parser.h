@@ -45,4 +45,8 @@ int32_t parse_translator_options(int argc, const char* const* argv, std::string&
                                  Eai_ConfigOptions* config, const char* version,
                                  int no_usage);
 
+// True when word is a keyword of one of the seven groups (as the scan would
+// take it in the argument's place). Nothing is set or printed.
+bool is_option_keyword(const char* word);
+
 #endif

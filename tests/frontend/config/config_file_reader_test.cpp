@@ -148,10 +148,12 @@ struct InvalidCase {
 
 TEST_F(ConfigFileReaderTest, InvalidFilesAreReportedAndNotValid) {
     const InvalidCase cases[] = {
-        {"empty", "", {"ERROR : Failed to create copy file \n"}},
+        {"empty", "", {"ERROR : Configuration file %s is empty \n", "ERROR : Failed to create copy file \n"}},
         {"first line opens JtOptions",
          "JtOptions {\nBrepType = JT\n}\n",
-         {"ERROR : Failed to create copy file \n"}},
+         {"ERROR : Configuration file %s begins with the block JtOptions on line 1; the EAITranslator block must "
+          "come first \n",
+          "ERROR : Failed to create copy file \n"}},
         {"missing", nullptr, {"ERROR : Unable to open file : %s \n"}},
     };
     for (const InvalidCase& c : cases) {
@@ -170,6 +172,38 @@ TEST_F(ConfigFileReaderTest, InvalidFilesAreReportedAndNotValid) {
         EXPECT_EQ(io.isValid(), 0) << c.name;
         EXPECT_EQ(testing::internal::GetCapturedStderr(), validity_explanation) << c.name;
     }
+}
+
+// A UTF-8 byte-order mark at the start of the file is no text of its first
+// line: the working copy, which the JT exporter reads, begins with the block.
+TEST_F(ConfigFileReaderTest, ByteOrderMarkIsNotCopied) {
+    std::string path = config("\xEF\xBB\xBF" "EAITranslator {\n    OutputDirectory = out\n}\n");
+    Eai_ConfigFile_IO io(path.c_str());
+    ASSERT_EQ(io.valid, 1);
+    ASSERT_NE(io.copyName(), nullptr);
+    EXPECT_EQ(config_test::read_file(io.copyName()), "EAITranslator {\n    OutputDirectory = out\n}\n");
+    Generic_CharChar_Hash map;
+    EXPECT_EQ(io.readBlock("EAITranslator", map, KW_CONFIG_WORKING_COPY), 1);
+    ASSERT_NE(map.getValue("outputdirectory"), nullptr);
+    EXPECT_STREQ(map.getValue("outputdirectory"), "out");
+    EXPECT_EQ(io.keyLine("eaitranslator", "OUTPUTDIRECTORY"), 2);
+    EXPECT_EQ(io.keyLine("EAITranslator", "structureOption"), 0);
+}
+
+// The copy can go before the reader does; the reader's end then leaves the
+// disk as it is.
+TEST_F(ConfigFileReaderTest, WorkingCopyCanBeRemovedEarly) {
+    std::string path = config("EAITranslator {\n}\n");
+    std::string copy_name;
+    {
+        Eai_ConfigFile_IO io(path.c_str());
+        ASSERT_NE(io.copyName(), nullptr);
+        copy_name = io.copyName();
+        EXPECT_TRUE(config_test::exists(copy_name));
+        io.removeCopy();
+        EXPECT_FALSE(config_test::exists(copy_name));
+    }
+    EXPECT_FALSE(config_test::exists(copy_name));
 }
 
 TEST_F(ConfigFileReaderTest, NoPathAndDirectoryPath) {

@@ -248,6 +248,58 @@ TEST_F(ConfigOptionsTest, WithoutJtBlockEveryRowOfTheTableApplies) {
     EXPECT_TRUE(lines_of(options).empty());
 }
 
+// A value that cannot be used adds nothing and is a warning naming the file
+// and the line, in every block; the usable values of the block still apply.
+TEST_F(ConfigOptionsTest, UnusableValuesAreWarningsWithFileAndLine) {
+    std::string path = config(
+        "EAITranslator {\n}\n"
+        "JtOptions {\n"
+        "  StructureOutputType = XMLJT\n"
+        "  ProduceTessellatedOutput = yes\n"
+        "  IncrementalSewingNoOfIterations = many\n"
+        "  SewParasolidBodiesTol = small\n"
+        "  NameRootNode = true\n"
+        "  ShineSetting = 40\n"
+        "}\n"
+        "GeneralOptions {\n"
+        "}\n"
+        "Catia4Options {\n"
+        "  \n"
+        "  ProcessModelNumber = two\n"
+        "}\n");
+    Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
+    EXPECT_EQ(convert(options, "jtoptions", {"catia4jt", "a.model"}), (Args{"name_root_node", "shine_setting", "40"}));
+    EXPECT_TRUE(convert(options, "catia4options", {"catia4jt", "a.model"}).empty());
+    const std::string where = "WARNING : Configuration file " + path + " line ";
+    EXPECT_EQ(lines_of(options),
+              (Args{where + "6 : IncrementalSewingNoOfIterations = \"many\" is not a whole number; ignored \n",
+                    where + "5 : ProduceTessellatedOutput = \"yes\" is not true or false; ignored \n",
+                    where + "7 : SewParasolidBodiesTol = \"small\" is not a number; ignored \n",
+                    where + "4 : StructureOutputType = \"XMLJT\" is not one of JT, PLMXML, PLMXMLJT, STEPBOM, "
+                            "STEPBOM_E2; ignored \n",
+                    where + "15 : ProcessModelNumber = \"two\" is not a whole number; ignored \n"}));
+}
+
+// Without a JtOptions block every row applies: a key with rows in two blocks
+// of the table is said once, and not at all when a row of another kind uses
+// the value (a mask row takes TRUE, a list row Fillets, where a bool row
+// takes neither).
+TEST_F(ConfigOptionsTest, UnusableValueOfAKeyOfTwoRowsIsSaidOnce) {
+    std::string path = config(
+        "EAITranslator {\n}\nCatia4Options {\n"
+        "  ReadFaceColours = maybe\n"
+        "  ProcessPoints = TRUE\n"
+        "  ConvertSurfacesToNurbs = Fillets\n"
+        "  ProcessSolids = perhaps\n"
+        "}\n");
+    Eai_ConfigOptions options(path.c_str(), KW_CAD_SYSTEM_CATIA4);
+    EXPECT_EQ(convert(options, "catia4options", {"catia4jt", "a.model"}), (Args{"convert_fillets"}));
+    const std::string where = "WARNING : Configuration file " + path + " line ";
+    // In the order of the option table's rows.
+    EXPECT_EQ(lines_of(options), (Args{where + "7 : ProcessSolids = \"perhaps\" is not true or false; ignored \n",
+                                       where + "4 : ReadFaceColours = \"maybe\" is not true or false; ignored \n"}));
+}
+
 TEST_F(ConfigOptionsTest, CharDefaultsCompareWithReferencesExpanded) {
     EnvGuard inst("KW_INST", "/opt/kw");
     std::string path = config(
@@ -329,14 +381,10 @@ TEST_F(ConfigOptionsTest, MissingBlocksAreRecorded) {
          {"ERROR : Failed to find [EAITranslator] in : %s \n"},
          0},
         {"no translator block", "Other {\n}\n", {"ERROR : Failed to find [EAITranslator] in : %s \n"}, 0},
-        {"no CAD block",
-         "EAITranslator {\n}\nJtOptions {\n}\nGeneralOptions {\n}\n",
-         {"ERROR : Failed to find [Catia4Options] in : %s \n"},
-         1},
-        {"no general block",
-         "EAITranslator {\n}\nJtOptions {\n}\nCatia4Options {\n}\n",
-         {"ERROR : Failed to find [GeneralOptions] in : %s \n"},
-         1},
+        // The option blocks are optional.
+        {"no CAD block", "EAITranslator {\n}\nJtOptions {\n}\nGeneralOptions {\n}\n", {}, 1},
+        {"no general block", "EAITranslator {\n}\nJtOptions {\n}\nCatia4Options {\n}\n", {}, 1},
+        {"translator block alone", "EAITranslator {\n}\n", {}, 0},
         {"general block needs no JT block", "EAITranslator {\n}\nCatia4Options {\n}\n", {}, 0},
     };
     for (const MissingCase& c : cases) {

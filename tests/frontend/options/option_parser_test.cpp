@@ -797,6 +797,10 @@ TEST_F(OptionParser, OptionErrorMessages) {
         {{"facet_tol"}, "EDGETOL option specified with no tolerance value\n", 0},
         {{"curvetol", "0"}, "Invalid EDGE_TOL supplied\n", 0},
         {{"-unknown_option", "also_unknown"}, "", 0},
+        {{"confirm", "abc"}, "Warning - confirm value abc is not a whole number of 1 or more - kw_confirm1 used\n", 0},
+        {{"confirm", "0"}, "Warning - confirm value 0 is not a whole number of 1 or more - kw_confirm1 used\n", 0},
+        {{"confirm", "7x"}, "Warning - confirm value 7x is not a whole number of 1 or more - kw_confirm7 used\n", 0},
+        {{"confirm", "7"}, "", 0},
     };
     for (const MessageCase& c : cases) {
         SCOPED_TRACE(c.args[0]);
@@ -805,6 +809,40 @@ TEST_F(OptionParser, OptionErrorMessages) {
         EXPECT_EQ(r.console, c.console);
         EXPECT_EQ(read_status, c.read_status);
     }
+}
+
+// The keyword probe knows every group's keywords, whole, by their beginning
+// and in the tables, and sets and prints nothing.
+TEST_F(OptionParser, KeywordProbeKnowsTheKeywordsAndActsOnNothing) {
+    struct ProbeCase {
+        const char* word;
+        bool keyword;
+    };
+    const ProbeCase cases[] = {
+        {"verbose", true},      {"confirm", true},        {"tess_output", true},
+        {"jt_brep", true},      {"-o", true},             {"collapse_hierarchy_toPart", true},
+        {"pdegen2", true},      {"PRINT_ARGS", true},     {"soldiags", true},
+        {"progress_file", true}, {"result", false},       {"bracket", false},
+        {"out_1", false},       {"", false},
+    };
+    parse({"confirm", "4"});
+    const int32_t confirm = o.confirm;
+    const int32_t brep = o.jt_brep;
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.word);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(is_option_keyword(c.word), c.keyword);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    }
+    EXPECT_EQ(is_option_keyword(nullptr), false);
+    EXPECT_EQ(o.confirm, confirm);
+    EXPECT_EQ(o.jt_brep, brep);
+    EXPECT_EQ(o.tess_output, 0);
+    // The probe leaves the parser as it was: the next scan acts as before.
+    parse({"tess_output"});
+    EXPECT_EQ(o.tess_output, 1);
 }
 
 TEST_F(OptionParser, MissingValueKeepsTheOption) {
