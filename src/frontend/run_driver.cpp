@@ -27,10 +27,18 @@
 #include "frontend/translate.h"
 #include "geometry/surface_newton.h"
 #include "jt/export_driver.h"
+#include "platform/os/process.h"
 
 // ---- Process-wide script state -------------------------------------------------
 
 namespace {
+
+// The command line of the run under way, for its confirm step when the
+// process must end at once.
+int early_end_argc = 0;
+const char* const* early_end_argv = nullptr;
+
+void confirm_at_early_end(int) { confirm_early_end(early_end_argc, early_end_argv); }
 
 // CAD code the assembly-writer script is set up with for this translator.
 constexpr int KW_SCRIPT_CAD_CODE = 49;
@@ -219,7 +227,11 @@ int run_translation(int argc, const char* const* argv, const char* version) {
 
             // 17-19. Options table, translation, end of the write leg.
             print_selected_options(mask_path.c_str());
+            early_end_argc = argc;
+            early_end_argv = argv;
+            os_set_early_end(confirm_at_early_end);
             translate_model(input_path, output.c_str(), jt_config, exporter, kind, version);
+            os_set_early_end(nullptr);
             close_write_leg_section();
         } while (false);
 

@@ -214,3 +214,9 @@ void confirm_translation(int argc, const char* const* argv) {
     }
     for (const std::string& name : names) write_confirm_file(name.c_str());
 }
+
+void confirm_early_end(int argc, const char* const* argv) {
+    recorded_output_path.clear();
+    recorded_side_output_path.clear();
+    confirm_translation(argc, argv);
+}

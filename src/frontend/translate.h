@@ -77,4 +77,9 @@ int write_confirm_file(const char* name);
 // format for confirm file \n" on standard error and counts as none.
 void confirm_translation(int argc, const char* const* argv);
 
+// The confirm step of a run that ends at once, before its end (the kernel
+// module missing): as confirm_translation, but the run never counts as having
+// written a file, so its one entry is the code alone.
+void confirm_early_end(int argc, const char* const* argv);
+
 #endif

@@ -33,10 +33,13 @@ protected:
         return moved + "/bin/catia4jt";
     }
 
-    BinaryRun translate(const std::string& with, const CatiaWriterModel& m, const std::string& name) {
+    BinaryRun translate(const std::string& with, const CatiaWriterModel& m, const std::string& name,
+                        const std::vector<std::string>& more = {}) {
         const std::string model = dir + "/" + name + ".model";
         EXPECT_TRUE(save_catia_file(model, write_catia_model(m)));
-        return run_binary(with, {model, dir + "/" + name + ".jt", "progress_file", dir + "/" + name + ".log"}, dir);
+        std::vector<std::string> args = {model, dir + "/" + name + ".jt", "progress_file", dir + "/" + name + ".log"};
+        args.insert(args.end(), more.begin(), more.end());
+        return run_binary(with, args, dir);
     }
 };
 
@@ -63,8 +66,10 @@ TEST_F(ProgramModules, WithoutTheKernelModuleABrepSolidEndsTheRun) {
     CatiaWriterModel m;
     catia_add_planar_volume(m, catia_box_sides(10.0), std::vector<int>(6, 1));
     const std::string moved = moved_program();
-    const BinaryRun run = translate(moved, m, "box");
+    const BinaryRun run = translate(moved, m, "box", {"confirm", "6"});
     EXPECT_EQ(run.exit_status, 127) << run.errors;
+    // The run is confirmed, as one that wrote nothing.
+    EXPECT_EQ(config_test::read_file(dir + "/kw_confirm6"), "1\n");
     // The message names the module where the copy looked for it.
     EXPECT_NE(run.errors.find("Error - the solid kernel module could not be loaded: "), std::string::npos)
         << run.errors;

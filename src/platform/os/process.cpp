@@ -1,7 +1,10 @@
 // Child processes through posix_spawnp (see the header).
 #include "platform/os/process.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -91,4 +94,17 @@ int os_poll_process(os_process* process) {
     if (done == 0) return 0;
     record_end(process, status);
     return 1;
+}
+
+namespace {
+std::atomic<os_early_end_function> early_end{nullptr};
+}
+
+void os_set_early_end(os_early_end_function function) { early_end.store(function); }
+
+void os_end_process(int status) {
+    const os_early_end_function function = early_end.exchange(nullptr);
+    if (function) function(status);
+    std::fflush(nullptr);
+    std::_Exit(status);
 }

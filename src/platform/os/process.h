@@ -45,4 +45,13 @@ using os_spawn_function = int (*)(pid_t* pid, const char* file, char* const argv
 extern os_spawn_function os_spawn_call;
 int os_default_spawn(pid_t* pid, const char* file, char* const argv[], int new_group, const char* output_path);
 
+// The ending of this process from a layer that cannot return to the run that
+// called it (the kernel layer's loader, when the kernel module is missing):
+// the function set last runs first, once, with the status (so that the run
+// can tell a calling process how it ended), then the process ends with the
+// status without running its exit handlers.
+using os_early_end_function = void (*)(int status);
+void os_set_early_end(os_early_end_function function);
+[[noreturn]] void os_end_process(int status);
+
 #endif

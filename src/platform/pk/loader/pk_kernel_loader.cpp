@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/os/process.h"
 #include "platform/os/system_info.h"
 #include "platform/pk/pk.h"
 #include "platform/pk/pk_classic.h"
@@ -28,7 +29,7 @@ static_assert(std::atomic<kabort_function>::is_always_lock_free, "KABORT must be
     std::fflush(nullptr);
     std::fprintf(stderr, "Error - the solid kernel module could not be loaded: %s\n", why.c_str());
     std::fflush(stderr);
-    std::_Exit(KW_PK_KERNEL_MISSING_STATUS);
+    os_end_process(KW_PK_KERNEL_MISSING_STATUS);
 }
 
 std::string module_path() {
