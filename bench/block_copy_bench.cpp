@@ -7,8 +7,8 @@
 
 #include <malloc.h>
 
-#include "gco/blockops/block_copy.h"
-#include "gco/transform/entity_transforms.h"
+#include "blockops/block_copy.h"
+#include "transform/entity_transforms.h"
 #include "support/mixed_block.h"
 
 namespace {

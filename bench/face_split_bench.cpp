@@ -48,7 +48,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"

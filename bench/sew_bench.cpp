@@ -27,7 +27,7 @@
 #include <vector>
 
 #include "occt_bilinear_face.h"
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 #include "gco/entity_header.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"

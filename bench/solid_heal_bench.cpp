@@ -69,7 +69,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/gco_block.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/gco_types.h"

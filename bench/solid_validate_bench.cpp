@@ -53,7 +53,7 @@
 
 #include "base/run_options.h"
 #include "facet/face_from_surface.h"
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

@@ -3,7 +3,7 @@
 # layers it is the first to use.
 #
 # A file belongs to the layer whose folder is the longest leading part of its
-# path (gco/transform/x.cpp is in transform, gco/objects/x.cpp in gco). A layer
+# path (gco/objects/x.cpp is in gco). A layer
 # may use every layer above it in this list and the platform layers named on
 # its row or on a row above; the platform layers use none of ours. Each layer
 # is the static library kwc_<name>, linking the layer before it, so a program
@@ -11,22 +11,22 @@
 # cmake/check_layers.cmake checks every include of src/ and tests/ against
 # this table as part of the build.
 set(KW_LAYER_TABLE
-    "base         | base          | os"
-    "math         | math          |"
-    "gco          | gco           |"
-    "geometry     | geometry      |"
-    "transform    | gco/transform |"
-    "blockops     | gco/blockops  |"
-    "facet        | facet         |"
-    "conditioning | conditioning  |"
-    "repair       | repair        |"
-    "primitives   | primitives    |"
-    "parasolid    | parasolid     | pk"
-    "postread     | postread      |"
-    "catia4       | catia4        |"
-    "gcofile      | gcofile       |"
-    "jt           | jt            | jtk plmxml"
-    "frontend     | frontend      |")
+    "base         | base         | os"
+    "math         | math         |"
+    "gco          | gco          |"
+    "geometry     | geometry     |"
+    "transform    | transform    |"
+    "blockops     | blockops     |"
+    "facet        | facet        |"
+    "conditioning | conditioning |"
+    "repair       | repair       |"
+    "primitives   | primitives   |"
+    "parasolid    | parasolid    | pk"
+    "postread     | postread     |"
+    "catia4       | catia4       |"
+    "gcofile      | gcofile      |"
+    "jt           | jt           | jtk plmxml"
+    "frontend     | frontend     |")
 
 # The platform layers, each a folder platform/<name> and the library kwc_<name>.
 set(KW_PLATFORM_LAYERS os jtk pk plmxml)

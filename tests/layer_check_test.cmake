@@ -38,11 +38,11 @@ endfunction()
 
 run_case(down src/facet/grid.cpp "geometry/surface_eval.h" pass)
 run_case(same_layer_deeper_folder src/gco/objects/curves.cpp "gco/gco_block.h" pass)
-run_case(subfolder_layer_uses_parent src/gco/transform/moves.cpp "gco/objects/curves.h" pass)
+run_case(upper_layer_uses_gco src/transform/moves.cpp "gco/objects/curves.h" pass)
 run_case(up src/geometry/eval.cpp "facet/grid.h"
          "src/geometry/eval.cpp: #include \"facet/grid.h\": layer geometry may not use facet, which lies above it")
-run_case(parent_uses_subfolder_layer src/gco/block.cpp "gco/transform/moves.h"
-         "src/gco/block.cpp: #include \"gco/transform/moves.h\": layer gco may not use transform")
+run_case(gco_uses_upper_layer src/gco/block.cpp "transform/moves.h"
+         "src/gco/block.cpp: #include \"transform/moves.h\": layer gco may not use transform, which lies above it")
 run_case(frontend_from_below src/jt/driver.cpp "frontend/run_driver.h"
          "src/jt/driver.cpp: .*layer jt may not use frontend")
 run_case(platform_allowed src/jt/writer.cpp "platform/jtk/jtk_entity.h" pass)

@@ -1,6 +1,6 @@
 // Moves of points and curves by a bare matrix or vector, and the setters that
 // move a curve's start or end point: the pieces the transforms by a record
-// (gco/transform/curve_transforms.h) are made of, which the geometry library
+// (transform/curve_transforms.h) are made of, which the geometry library
 // also applies when it builds swept iso curves, converts conics and completes
 // face loops.
 //

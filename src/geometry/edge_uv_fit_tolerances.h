@@ -51,8 +51,8 @@ constexpr int correction_steps = 2;
 constexpr double forced_tolerance = 100000.0;
 // Highest Bezier degree eval_2d_bezier evaluates.
 constexpr int max_bezier_degree = 20;
-// eval_2d_bezier divides by the weight only when it exceeds this in magnitude.
-constexpr double bezier_weight_floor = 1e-4;
+// (eval_2d_bezier divides by the weight as rational_bezier_point does, with
+// geom_tol::rational_min_weight.)
 // 3D check and forced-fit report: projection tolerance as a fraction of the
 // fit tolerance.
 constexpr double projection_fraction = 0.01;

@@ -14,6 +14,7 @@
 #include "base/run_options.h"
 #include "gco/objects/pcurve.h"
 #include "math/bspline_basis.h"
+#include "math/geometry_tolerances.h"
 #include "geometry/edge_uv_fit_tolerances.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"
@@ -39,7 +40,7 @@ constexpr double kUnusableOffset = uvfit_tol::unusable_offset;
 constexpr int kCorrectionSteps = uvfit_tol::correction_steps;
 constexpr double kForcedTol = uvfit_tol::forced_tolerance;
 constexpr int32_t kMaxBezierDegree = uvfit_tol::max_bezier_degree;
-constexpr double kWeightFloor = uvfit_tol::bezier_weight_floor;
+constexpr double kWeightFloor = geom_tol::rational_min_weight;
 constexpr double kProjectionFraction = uvfit_tol::projection_fraction;
 
 bool forcing_on() { return run_options.make_face_force == 1 && run_options.make_face_force_pass == 1; }

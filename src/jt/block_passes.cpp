@@ -19,7 +19,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 #include "gco/well_known_attributes.h"
 #include "jt/colour_helpers.h"
 #include "jt/export_helpers.h"

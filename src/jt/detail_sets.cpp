@@ -7,7 +7,7 @@
 #include "base/message_log.h"
 #include "base/run_status.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"

@@ -24,7 +24,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/well_known_attributes.h"
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 #include "jt/block_passes.h"
 #include "jt/cadid_map.h"
 #include "jt/external_detail_naming.h"

@@ -14,7 +14,7 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
-#include "gco/transform/assembly_transforms.h"
+#include "transform/assembly_transforms.h"
 #include "jt/cad_property_map.h"
 #include "jt/translator_properties.h"
 #include "platform/jtk/jtk_entity.h"

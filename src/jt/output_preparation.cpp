@@ -13,7 +13,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 #include "gco/entity_header.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"

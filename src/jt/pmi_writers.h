@@ -42,9 +42,9 @@ int put_reference_point_pmi(JtkUnitHierarchy* part, gco_block* block, int gco_id
 // Attribute key of a stroked annotation's semantic twin.
 constexpr int ATTR_KEY_SEMANTIC_TWIN = 30311;
 
-// Semantic writers still to come (annotation kinds with their own content):
-// each adds to the stroked entity of the annotation and returns
-// pmi_id_counter. link is the twin's GCO id (or the entity's own).
+// Semantic writers (annotation kinds with their own content): each adds to
+// the stroked entity of the annotation and returns pmi_id_counter. link is
+// the twin's GCO id (or the entity's own).
 int put_semantic_note(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,
                       const gco_attribute_list* attributes);
 int put_semantic_datum_feature(JtkUnitHierarchy* part, gco_block* block, int gco_id, int link,

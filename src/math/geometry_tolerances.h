@@ -91,8 +91,9 @@ constexpr double end_snap_fraction = 0.001;
 // Basis evaluation accepts parameters strictly within this many knot ranges
 // outside the knot vector (extrapolating the end spans).
 constexpr double parameter_margin_ranges = 2.0;
-// rational_bezier_point: the point is divided by its weight only when |W| is
-// above this.
+// rational_bezier_point, rational pcurve points and the edge (u, v) fits'
+// eval_2d_bezier: the point is divided by its weight only when |W| is above
+// this.
 constexpr double rational_min_weight = 1e-4;
 // wrap_parameter_to_range: ranges narrower than this give their midpoint.
 constexpr double wrap_min_width = 1e-4;

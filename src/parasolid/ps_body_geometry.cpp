@@ -15,7 +15,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/surface_transforms.h"
+#include "transform/surface_transforms.h"
 #include "geometry/face_domain_box.h"
 #include "geometry/psurface_trim.h"
 #include "geometry/surface_param_range.h"

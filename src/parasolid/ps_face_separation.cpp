@@ -26,7 +26,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/entity_dispatch.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

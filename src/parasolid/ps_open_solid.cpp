@@ -23,7 +23,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "facet/degenerate_surfaces.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"

@@ -14,7 +14,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/gco_types.h"
 #include "gco/live_entities.h"
 #include "parasolid/body_builder_output.h"

@@ -7,9 +7,9 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 #include "gco/entity_header.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"

@@ -10,13 +10,13 @@
 
 #include "base/message_log.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/block_copy.h"
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/block_copy.h"
+#include "blockops/detail_explosion.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/entity_deletion.h"
 

@@ -13,9 +13,9 @@
 #include "gco/gco_types.h"
 #include "gco/id_walks.h"
 #include "gco/objects/assembly_objects.h"
-#include "gco/transform/assembly_transforms.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/assembly_transforms.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/live_entities.h"
 
 namespace {

@@ -39,7 +39,7 @@
 #include <vector>
 
 #include "base/message_log.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"

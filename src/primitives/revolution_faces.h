@@ -19,7 +19,7 @@
 
 #include <cstdint>
 
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct gco_data;
 struct gco_face;

@@ -19,7 +19,7 @@
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/curve_transforms.h"
+#include "transform/curve_transforms.h"
 #include "geometry/conic_conversion.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_simplification.h"

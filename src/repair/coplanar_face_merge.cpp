@@ -12,7 +12,7 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/surface_transforms.h"
+#include "transform/surface_transforms.h"
 #include "geometry/brep_link_check.h"
 #include "geometry/entity_deletion.h"
 #include "geometry/face_topology.h"

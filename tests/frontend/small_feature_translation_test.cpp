@@ -30,7 +30,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"
 #include "gco/objects/topology.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "geometry/brep_link_check.h"
 #include "parasolid/brep_to_ps_body.h"
 #include "parasolid/ps_attributes.h"

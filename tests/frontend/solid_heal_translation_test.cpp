@@ -38,7 +38,7 @@
 #include "base/run_options.h"
 #include "catia4/read/read_test_support.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/gco_types.h"
 #include "gco/objects/topology.h"
 #include "parasolid/brep_to_ps_body.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "base/run_options.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/brep_solid.h"

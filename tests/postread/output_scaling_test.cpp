@@ -8,7 +8,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
-#include "gco/transform/assembly_transforms.h"
+#include "transform/assembly_transforms.h"
 #include "support/postread_test_support.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 #include "geometry/finite_values.h"
 #include "math/vector_math.h"
 

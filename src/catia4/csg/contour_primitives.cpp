@@ -23,7 +23,7 @@
 #include "gco/objects/contours.h"
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 #include "geometry/contour_orientation.h"
 #include "geometry/contour_planes.h"
 #include "geometry/finite_values.h"

@@ -22,8 +22,8 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/surfaces.h"
-#include "gco/transform/solid_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/solid_transforms.h"
+#include "transform/transform_record.h"
 #include "geometry/finite_values.h"
 #include "math/plane_frame.h"
 

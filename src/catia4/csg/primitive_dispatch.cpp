@@ -27,8 +27,8 @@
 #include "catia4/model/model_damage.h"
 #include "catia4/model/read_id_map.h"
 #include "catia4/read/entity_loop.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

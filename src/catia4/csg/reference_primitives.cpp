@@ -29,9 +29,9 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/surface_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/surface_transforms.h"
+#include "transform/transform_record.h"
 #include "geometry/psurface_edit.h"
 
 namespace {

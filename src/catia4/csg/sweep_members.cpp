@@ -14,8 +14,8 @@
 #include "catia4/model/entity_count.h"
 #include "catia4/model/entity_walks.h"
 #include "catia4/model/index_records.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "geometry/contour_planes.h"
 #include "math/plane_frame.h"
 

@@ -28,8 +28,8 @@
 #include "gco/objects/feature_primitives.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/surfaces.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 
 namespace {
 

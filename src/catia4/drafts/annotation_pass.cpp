@@ -27,8 +27,8 @@
 #include "gco/objects/dimension2.h"
 #include "gco/objects/drawings_views.h"
 #include "gco/objects/sketch_objects.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

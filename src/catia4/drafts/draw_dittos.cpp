@@ -20,8 +20,8 @@
 #include "catia4/read/entity_loop.h"
 #include "catia4/read/model_reader.h"
 #include "gco/entity_header.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

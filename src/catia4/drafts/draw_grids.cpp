@@ -13,8 +13,8 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 
 namespace {
 

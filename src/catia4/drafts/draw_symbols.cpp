@@ -24,8 +24,8 @@
 #include "catia4/read/read_context.h"
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "catia4/read/session_reader.h"
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 #include "gco/gco_block.h"
 
 int get_catses_gco(const char* path, gco_block* block) {

@@ -4,10 +4,10 @@
 //
 // Each fills the empty block it is given (the reader allocates the slot
 // array). 0 means the read succeeded; any other value is a failure, and the
-// reader has set read_status. The session reader does not exist yet and
-// fails with an error naming the input; get_cat_gco is defined by the model
-// reading driver (catia4/read/model_reader.cpp), get_catasm_gco by the
-// assembly reader (catia4/read/assembly_reader.cpp).
+// reader has set read_status. get_cat_gco is defined by the model reading
+// driver (catia4/read/model_reader.cpp), get_catasm_gco by the assembly
+// reader (catia4/read/assembly_reader.cpp), get_catses_gco over the session
+// reader (catia4/read/session_reader.h).
 #ifndef KW_CATIA4_MODEL_CATIA_INPUT_H
 #define KW_CATIA4_MODEL_CATIA_INPUT_H
 

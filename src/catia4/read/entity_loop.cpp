@@ -47,8 +47,8 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/primitive_solids.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 // ---- The entity walk and the READ line ----

@@ -26,8 +26,8 @@
 #include "gco/gco_block.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/transform_record.h"
+#include "transform/entity_transforms.h"
+#include "transform/transform_record.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

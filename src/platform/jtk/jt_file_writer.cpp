@@ -1069,8 +1069,8 @@ int32_t FileBuilder::shapeNode(const JtkShape* s, const ShapeStats& st, const Gu
   return sid;
 }
 
-// Information faults for what a part holds that the file cannot carry yet,
-// so that nothing is left out silently.
+// Information faults for what a part holds that the writer leaves out, so
+// that nothing is left out silently.
 void FileBuilder::reportLeftOut(JtkPart* part) {
   auto info = [&](const std::string& what) { fault(JtkFAULT_SHAPE_NOT_WRITTEN, JtkFAULT_INFO, what, part); };
   for (int lod = 1; lod <= 9; ++lod)

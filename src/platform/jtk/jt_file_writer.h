@@ -41,7 +41,7 @@
 //     "MATERIAL_OVERRIDE_PATH" = the path's node names joined by "/".
 //
 // Partition nodes carry their untransformed box (flag bit 0). What a part
-// holds that the file cannot carry yet (coarser levels of detail,
+// holds that the writer leaves out (coarser levels of detail,
 // texture coordinates and images, line styles) is reported as an
 // information fault naming it. The tessellation of the kernel bodies is made
 // once per export, before any file is built, and its faults come first.

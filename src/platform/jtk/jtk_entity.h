@@ -382,7 +382,7 @@ class JtkTexImageDescription : public JtkEntity {
   JtkString file_;  // image file
 };
 
-// A texture image: kept in memory only (not written to the file yet).
+// A texture image: kept in memory only; the JT file gets none.
 class JtkTexImage : public JtkEntity {
  public:
   explicit JtkTexImage(int textureType) : JtkEntity(JtkTEXIMAGE), type_(textureType) {}

@@ -7,7 +7,7 @@
 // transformed edges and its outward sense; a reversed face keeps its edges in
 // place, traversed the other way; a second reversal restores it; the
 // reversals that cannot be made leave everything as it was.
-#include "gco/transform/surface_transforms.h"
+#include "transform/surface_transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -29,7 +29,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/entity_transforms.h"
+#include "transform/entity_transforms.h"
 #include "geometry/curve_object.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/surface_eval.h"

@@ -1,4 +1,4 @@
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,8 +8,8 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "geometry/face_topology.h"
-#include "gco/blockops/block_copy.h"
-#include "gco/blockops/id_rewrite.h"
+#include "blockops/block_copy.h"
+#include "blockops/id_rewrite.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/id_walks.h"

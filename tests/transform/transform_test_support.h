@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <initializer_list>
 
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 namespace transformtest {
 

@@ -10,7 +10,7 @@
 #define KW_GCO_TRANSFORM_SOLID_TRANSFORMS_H
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct csol;
 struct fsol;

@@ -1,4 +1,4 @@
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 #include <cmath>
 #include <cstring>

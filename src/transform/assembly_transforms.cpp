@@ -1,4 +1,4 @@
-#include "gco/transform/assembly_transforms.h"
+#include "transform/assembly_transforms.h"
 
 #include "gco/attribute_list.h"
 #include "gco/entity_header.h"

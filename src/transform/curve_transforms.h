@@ -1,5 +1,5 @@
 // Point and curve transforms by a transform record
-// (gco/transform/transform_record.h): the moves of points (type 1), strings
+// (transform/transform_record.h): the moves of points (type 1), strings
 // (3), pcurves (6), conics (2) and composite curves (44). The moves by a bare
 // matrix or vector that these are made of, and the end-point setters, are in
 // geometry/curve_moves.h.
@@ -12,7 +12,7 @@
 #define KW_GCO_TRANSFORM_CURVE_TRANSFORMS_H
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 #include "geometry/curve_moves.h"
 
 struct gco_conic;

@@ -8,8 +8,8 @@
 #include <iterator>
 
 #include "gco/objects/facetted_solids.h"
-#include "gco/transform/solid_transforms.h"
-#include "gco/transform/transform_test_support.h"
+#include "transform/solid_transforms.h"
+#include "transform/transform_test_support.h"
 
 namespace {
 

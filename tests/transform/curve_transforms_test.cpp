@@ -2,7 +2,7 @@
 // with the origin rotated and the control points translated; strings and
 // conics move every evaluated point by the vector; matrix_times_vector3's
 // product and columns; empty holders.
-#include "gco/transform/curve_transforms.h"
+#include "transform/curve_transforms.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #define KW_GCO_TRANSFORM_SURFACE_TRANSFORMS_H
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct gco_face;
 struct gco_plane;

@@ -7,7 +7,7 @@
 #define KW_GCO_TRANSFORM_ASSEMBLY_TRANSFORMS_H
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct ditto;
 

@@ -1,4 +1,4 @@
-#include "gco/transform/surface_transforms.h"
+#include "transform/surface_transforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +12,7 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/curve_transforms.h"
+#include "transform/curve_transforms.h"
 #include "geometry/surface_uv_range.h"
 #include "geometry/curve_dispatch.h"
 #include "geometry/curve_object.h"

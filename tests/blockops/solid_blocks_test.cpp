@@ -1,6 +1,6 @@
 // Solid blocks: a face copy that fails part way is undone by the wrapper, so
 // the block is left as it was.
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/solid_blocks.h"
 
 #include <gtest/gtest.h>
 

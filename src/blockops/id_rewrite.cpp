@@ -1,4 +1,4 @@
-#include "gco/blockops/id_rewrite.h"
+#include "blockops/id_rewrite.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 
 #include <cstdlib>
 #include <vector>
 
 #include "base/message_log.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/id_rewrite.h"
+#include "blockops/id_rewrite.h"
 #include "gco/entity_dispatch.h"
 #include "gco/entity_header.h"
 #include "gco/gco_error.h"

@@ -4,7 +4,7 @@
 // solid members are carried whatever their state; the vertex edge-list
 // clean-up; links that name no copied entity are kept; refused blocks leave
 // both blocks as they were.
-#include "gco/blockops/block_copy.h"
+#include "blockops/block_copy.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +19,7 @@
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
-#include "../gco_test_support.h"
+#include "gco/gco_test_support.h"
 #include "support/block_references.h"
 #include "support/mixed_block.h"
 

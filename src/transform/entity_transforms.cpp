@@ -1,4 +1,4 @@
-#include "gco/transform/entity_transforms.h"
+#include "transform/entity_transforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +25,11 @@
 #include "gco/objects/sketch_objects.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/annotation_transforms.h"
-#include "gco/transform/assembly_transforms.h"
-#include "gco/transform/curve_transforms.h"
-#include "gco/transform/solid_transforms.h"
-#include "gco/transform/surface_transforms.h"
+#include "transform/annotation_transforms.h"
+#include "transform/assembly_transforms.h"
+#include "transform/curve_transforms.h"
+#include "transform/solid_transforms.h"
+#include "transform/surface_transforms.h"
 #include "gco/well_known_attributes.h"
 #include "math/vector_math.h"
 

@@ -1,4 +1,4 @@
-#include "gco/transform/curve_transforms.h"
+#include "transform/curve_transforms.h"
 
 #include <cstring>
 
@@ -6,7 +6,7 @@
 #include "gco/gco_types.h"
 #include "gco/objects/curves.h"
 #include "gco/objects/pcurve.h"
-#include "gco/transform/entity_transforms.h"
+#include "transform/entity_transforms.h"
 #include "geometry/curve_moves.h"
 #include "math/vector_math.h"
 

@@ -3,15 +3,15 @@
 // with the ditto's colour; a shared detail holding a cross-hatch is refused;
 // blocks without dittos are left alone; a solid copied into a block of its own;
 // an fsol block refuses a point; a solid marked deleted is skipped by a copy.
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
 #include "gco/attribute_list.h"
-#include "gco/blockops/block_copy.h"
-#include "gco/blockops/solid_blocks.h"
+#include "blockops/block_copy.h"
+#include "blockops/solid_blocks.h"
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
@@ -20,7 +20,7 @@
 #include "gco/objects/sketch_objects.h"
 #include "gco/objects/topology.h"
 #include "gco/well_known_attributes.h"
-#include "../gco_test_support.h"
+#include "gco/gco_test_support.h"
 #include "support/block_references.h"
 #include "support/mixed_block.h"
 

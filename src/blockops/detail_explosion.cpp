@@ -1,4 +1,4 @@
-#include "gco/blockops/detail_explosion.h"
+#include "blockops/detail_explosion.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -7,15 +7,15 @@
 
 #include "base/message_log.h"
 #include "gco/attribute_list.h"
-#include "gco/blockops/block_copy.h"
-#include "gco/blockops/id_rewrite.h"
+#include "blockops/block_copy.h"
+#include "blockops/id_rewrite.h"
 #include "gco/entity_header.h"
 #include "gco/gco_memory.h"
 #include "gco/gco_types.h"
 #include "gco/id_walks.h"
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/brep_solid.h"
-#include "gco/transform/entity_transforms.h"
+#include "transform/entity_transforms.h"
 #include "gco/well_known_attributes.h"
 
 namespace {

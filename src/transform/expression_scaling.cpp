@@ -1,4 +1,4 @@
-#include "gco/transform/expression_scaling.h"
+#include "transform/expression_scaling.h"
 
 #include <cctype>
 #include <cstdio>

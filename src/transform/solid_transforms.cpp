@@ -1,4 +1,4 @@
-#include "gco/transform/solid_transforms.h"
+#include "transform/solid_transforms.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,9 +20,9 @@
 #include "gco/objects/psurface.h"
 #include "gco/objects/surfaces.h"
 #include "gco/objects/topology.h"
-#include "gco/transform/entity_transforms.h"
-#include "gco/transform/expression_scaling.h"
-#include "gco/transform/surface_transforms.h"
+#include "transform/entity_transforms.h"
+#include "transform/expression_scaling.h"
+#include "transform/surface_transforms.h"
 #include "math/vector_math.h"
 
 namespace {

@@ -53,7 +53,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 // The slot record (a copy made by the caller; its object pointer is the
 // block's, so the object changes in place). -1 for a refused type.

@@ -15,7 +15,7 @@
 #define KW_GCO_TRANSFORM_ANNOTATION_TRANSFORMS_H
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct Gco_char_block;
 struct gco_constraint;

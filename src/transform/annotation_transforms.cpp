@@ -1,4 +1,4 @@
-#include "gco/transform/annotation_transforms.h"
+#include "transform/annotation_transforms.h"
 
 #include <cmath>
 #include <cstring>
@@ -16,7 +16,7 @@
 #include "gco/objects/facetted_solids.h"
 #include "gco/objects/pcurve.h"
 #include "gco/objects/sketch_objects.h"
-#include "gco/transform/curve_transforms.h"
+#include "transform/curve_transforms.h"
 #include "gco/well_known_attributes.h"
 #include "math/vector_math.h"
 

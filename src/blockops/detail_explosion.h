@@ -15,7 +15,7 @@
 #include <cstdint>
 
 #include "gco/gco_block.h"
-#include "gco/transform/transform_record.h"
+#include "transform/transform_record.h"
 
 struct ditto;
 

@@ -4,7 +4,7 @@
 // attributes; draw-ditto texts; facetted solids; analytic surfaces and planes;
 // and, for every curve type, transformed curves evaluating to the transformed
 // points of the original at random parameters.
-#include "gco/transform/entity_transforms.h"
+#include "transform/entity_transforms.h"
 
 #include <gtest/gtest.h>
 
@@ -25,17 +25,17 @@
 #include "gco/objects/pcurve.h"
 #include "gco/objects/primitive_solids.h"
 #include "gco/objects/surfaces.h"
-#include "gco/transform/annotation_transforms.h"
-#include "gco/transform/assembly_transforms.h"
-#include "gco/transform/curve_transforms.h"
-#include "gco/transform/expression_scaling.h"
-#include "gco/transform/solid_transforms.h"
-#include "gco/transform/surface_transforms.h"
+#include "transform/annotation_transforms.h"
+#include "transform/assembly_transforms.h"
+#include "transform/curve_transforms.h"
+#include "transform/expression_scaling.h"
+#include "transform/solid_transforms.h"
+#include "transform/surface_transforms.h"
 #include "gco/well_known_attributes.h"
 #include "geometry/conic_eval.h"
 #include "geometry/pcurve_eval.h"
 #include "geometry/string_eval.h"
-#include "../gco_test_support.h"
+#include "gco/gco_test_support.h"
 #include "support/brep_test_solids.h"
 #include "support/mixed_block.h"
 #include "transform_test_support.h"
