@@ -304,40 +304,60 @@ SurfaceData surface_of_face(Handle(Geom_Surface) surface) {
     return data;
 }
 
-// The longest wire wire_in_order looks at: its test is quadratic in the
-// edges, and longer wires are rare.
+// The longest wire wire_in_order looks at: its search for each edge's
+// successor is quadratic in the edges, and longer wires are rare.
 constexpr int kLongestOrderedWire = 32;
 
-// Whether a wire's own edges (TopoDS_Iterator order) are already in the
-// order BRepTools_WireExplorer walks them, and those edges in *edges when
-// they are: every edge used forward or reversed with both its vertices,
-// each edge ending where the next starts and the last where the first
-// starts, and no two edges starting at one vertex. The explorer starts such
-// a closed wire at its first edge and, with one edge leaving each vertex,
-// has no choice to make, so its walk is the wire's order; this finds that
-// without the explorer's maps. false for any other wire (an open one, one
-// with a degenerate edge or a seam beside another edge at a vertex, one
-// longer than kLongestOrderedWire), for the explorer.
+// Whether BRepTools_WireExplorer walks a wire without a choice to make, and
+// the edges in the order it walks them in *edges when it does: every edge
+// used forward or reversed with both its vertices, no two edges starting at
+// one vertex (TopExp::Vertices with the wire's senses), and the walk from
+// the wire's first edge (TopoDS_Iterator order), each edge followed by the
+// one starting where it ends, passing every edge once and ending where the
+// first edge starts. The explorer starts such a closed wire at its first
+// edge and, with one edge leaving each vertex, takes that edge at each step
+// without looking at the face's geometry, so its walk is this one; this
+// finds it without the explorer's maps. A closed edge beside another (whose
+// step the explorer tests in the face's (u, v) space) is left to it. false
+// for any other wire (an open one, one with a degenerate edge or a seam
+// beside another edge at a vertex, one of several cycles, one longer than
+// kLongestOrderedWire), for the explorer.
 bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
-    std::vector<TopoDS_Vertex> starts;
-    TopoDS_Vertex last;
+    std::vector<TopoDS_Edge> given;
+    std::vector<TopoDS_Vertex> starts, ends;
     for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
         if (it.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopAbs_Orientation sense = it.Value().Orientation();
         if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
-        if (static_cast<int>(edges->size()) >= kLongestOrderedWire) return false;
+        if (static_cast<int>(given.size()) >= kLongestOrderedWire) return false;
         const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
         TopoDS_Vertex first, end;
         TopExp::Vertices(edge, first, end, true);
         if (first.IsNull() || end.IsNull()) return false;
-        if (!edges->empty() && !first.IsSame(last)) return false;
         for (const TopoDS_Vertex& start : starts)
             if (start.IsSame(first)) return false;
         starts.push_back(first);
-        edges->push_back(edge);
-        last = end;
+        ends.push_back(end);
+        given.push_back(edge);
     }
-    return !edges->empty() && last.IsSame(starts.front());
+    const std::size_t n = given.size();
+    if (n == 0) return false;
+    if (n > 1)
+        for (std::size_t i = 0; i < n; ++i)
+            if (starts[i].IsSame(ends[i])) return false;
+    std::vector<bool> walked(n, false);
+    std::size_t at = 0;
+    for (std::size_t step = 0; step < n; ++step) {
+        walked[at] = true;
+        edges->push_back(given[at]);
+        if (step + 1 == n) break;
+        std::size_t next = n;
+        for (std::size_t j = 0; j < n && next == n; ++j)
+            if (starts[j].IsSame(ends[at])) next = j;
+        if (next == n || walked[next]) return false;
+        at = next;
+    }
+    return ends[at].IsSame(starts.front());
 }
 
 // One entity of an imported graph, before it is given to the session.
