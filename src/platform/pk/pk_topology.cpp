@@ -15,7 +15,9 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
@@ -27,6 +29,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <Geom_Surface.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -46,6 +49,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -321,8 +325,10 @@ constexpr int kLongestOrderedWire = 32;
 // step the explorer tests in the face's (u, v) space) is left to it. false
 // for any other wire (an open one, one with a degenerate edge or a seam
 // beside another edge at a vertex, one of several cycles, one longer than
-// kLongestOrderedWire), for the explorer.
-bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
+// kLongestOrderedWire), for the explorer. *as_held: whether that order is
+// the wire's own.
+bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges, bool* as_held) {
+    *as_held = true;
     std::vector<TopoDS_Edge> given;
     std::vector<TopoDS_Vertex> starts, ends;
     for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
@@ -355,9 +361,107 @@ bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
         for (std::size_t j = 0; j < n && next == n; ++j)
             if (starts[j].IsSame(ends[at])) next = j;
         if (next == n || walked[next]) return false;
+        if (next != at + 1) *as_held = false;
         at = next;
     }
     return ends[at].IsSame(starts.front());
+}
+
+// The shortest (u, v) chord of an edge's (u, v) curve on a seamed face for
+// which seamed_wire_walk answers for the explorer: the explorer's steps
+// along such a curve from either end then leave its own end, far above the
+// least length its angle test takes.
+constexpr double kLeastSeamedChord = 1e-9;
+
+// A use of an edge in a wire on a face: its (u, v) curve there (as the
+// wire's sense of the edge picks it on a seam) and where that use starts and
+// ends. false when the edge has no (u, v) curve on the face, or a chord (or
+// a parameter range, with range_wanted) too short for seamed_wire_walk.
+bool seamed_use(const TopoDS_Edge& use, const TopoDS_Face& face, bool range_wanted, gp_Pnt2d* start,
+                gp_Pnt2d* end) {
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(use, face, first, last);
+    if (uv.IsNull()) return false;
+    const bool reversed = use.Orientation() == TopAbs_REVERSED;
+    const gp_Pnt2d at_first = uv->Value(first), at_last = uv->Value(last);
+    if (!(at_first.Distance(at_last) >= kLeastSeamedChord)) return false;
+    if (range_wanted && !(std::fabs(last - first) > Precision::PConfusion())) return false;
+    *start = reversed ? at_last : at_first;
+    *end = reversed ? at_first : at_last;
+    return true;
+}
+
+// Whether the walk BRepTools_WireExplorer makes of a wire on a face of an
+// analytic surface (a seamed cylinder, cone, sphere or torus as Open
+// CASCADE's primitives have them, among others) is known without it, and that
+// walk in *walked when it is. Two forms:
+//  - every edge of the wire is a seam of the face: whatever the walk, the
+//    import leaves every edge out, so *walked is left empty;
+//  - four edges: the first closed on one vertex, another closed on a second
+//    vertex, and one seam edge used both ways between the two. The explorer
+//    starts with the first edge, takes the seam's use leaving its vertex
+//    (the only edge left there), and at the second vertex chooses, among
+//    the edges starting there other than the seam, the closed one whose
+//    (u, v) start lies within its tolerances of where the seam's use ends
+//    in (u, v) (its tolerances are positive for vertices of at least the
+//    least tolerance on such a surface); that start being exactly there, it
+//    takes that edge and then the seam's other use.
+// Any other wire, or a vertex of a tolerance below Open CASCADE's
+// confusion, or a (u, v) curve too short, is left to the explorer.
+bool seamed_wire_walk(const TopoDS_Wire& wire, const TopoDS_Face& face, std::vector<TopoDS_Edge>* walked) {
+    if (Handle(Geom_ElementarySurface)::DownCast(BRep_Tool::Surface(face)).IsNull()) return false;
+    constexpr int kMostEdges = 8;
+    TopoDS_Edge edges[kMostEdges];
+    TopoDS_Vertex starts[kMostEdges], ends[kMostEdges];
+    int n = 0;
+    bool all_seams = true;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (n == kMostEdges || it.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopAbs_Orientation sense = it.Value().Orientation();
+        if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
+        edges[n] = TopoDS::Edge(it.Value());
+        TopExp::Vertices(edges[n], starts[n], ends[n], true);
+        if (starts[n].IsNull() || ends[n].IsNull()) return false;
+        if (BRep_Tool::Tolerance(starts[n]) < Precision::Confusion() ||
+            BRep_Tool::Tolerance(ends[n]) < Precision::Confusion())
+            return false;
+        all_seams = all_seams && !BRep_Tool::Degenerated(edges[n]) && BRep_Tool::IsClosed(edges[n], face);
+        ++n;
+    }
+    if (n == 0) return false;
+    gp_Pnt2d start, end;
+    if (all_seams) {
+        for (int i = 0; i < n; ++i)
+            if (!seamed_use(edges[i], face, true, &start, &end)) return false;
+        return true;
+    }
+    if (n != 4 || !starts[0].IsSame(ends[0])) return false;
+    const TopoDS_Vertex& first_vertex = starts[0];
+    int closed = -1, out = -1, back = -1;  // the other closed edge; the seam's use leaving the first vertex, returning
+    for (int i = 1; i < 4; ++i) {
+        if (starts[i].IsSame(ends[i])) {
+            if (closed >= 0 || starts[i].IsSame(first_vertex)) return false;
+            closed = i;
+        } else if (starts[i].IsSame(first_vertex)) {
+            if (out >= 0) return false;
+            out = i;
+        } else if (ends[i].IsSame(first_vertex)) {
+            if (back >= 0) return false;
+            back = i;
+        } else {
+            return false;
+        }
+    }
+    if (closed < 0 || out < 0 || back < 0) return false;
+    const TopoDS_Vertex& second_vertex = starts[closed];
+    if (!ends[out].IsSame(second_vertex) || !starts[back].IsSame(second_vertex)) return false;
+    if (!edges[out].IsSame(edges[back]) || edges[out].Orientation() == edges[back].Orientation()) return false;
+    gp_Pnt2d seam_start, seam_end, closed_start, closed_end;
+    if (!seamed_use(edges[out], face, true, &seam_start, &seam_end)) return false;
+    if (!seamed_use(edges[closed], face, false, &closed_start, &closed_end)) return false;
+    if (!(closed_start.X() == seam_end.X() && closed_start.Y() == seam_end.Y())) return false;
+    walked->assign({edges[0], edges[out], edges[closed], edges[back]});
+    return true;
 }
 
 // One entity of an imported graph, before it is given to the session.
@@ -432,11 +536,18 @@ public:
             std::vector<TopoDS_Edge> edges;
             std::vector<TopoDS_Vertex> poles;
             std::vector<TopoDS_Edge> walked;
-            if (!wire_in_order(wire, &walked)) {
+            bool as_held = false;
+            if (!wire_in_order(wire, &walked, &as_held)) {
                 walked.clear();
-                for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) walked.push_back(walk.Current());
-            } else {
-                BRepTools::Update(face);  // as the explorer would have
+                if (!seamed_wire_walk(wire, face, &walked)) {
+                    walked.clear();
+                    for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next())
+                        walked.push_back(walk.Current());
+                }
+            } else if (as_held) {
+                // A wire held in its walk's order has always had its face's
+                // (u, v) points brought up to date here.
+                BRepTools::Update(face);
             }
             for (const TopoDS_Edge& edge : walked) {
                 if (BRep_Tool::Degenerated(edge)) {

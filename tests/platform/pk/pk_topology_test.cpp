@@ -202,6 +202,26 @@ TEST_F(PkTopologyTest, ImportedLoopsRunAsOpenCascadesWireWalk) {
         SCOPED_TRACE(c.name);
         loops_follow_the_wire_walk(import_body(c.shape, c.type));
     }
+    // The primitives in frames of every direction and of every size, as
+    // models place them: the seam and the poles fall anywhere in (u, v).
+    unsigned seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const gp_Pnt origin(-200 + 400 * next(), -200 + 400 * next(), -200 + 400 * next());
+        const gp_Dir axis(next() - 0.5, next() - 0.5, next() - 0.25);
+        const gp_Ax2 frame(origin, axis);
+        const double r1 = 0.5 + 50 * next(), r2 = 0.5 + 50 * next(), h = 1 + 100 * next();
+        loops_follow_the_wire_walk(import_body(BRepPrimAPI_MakeCylinder(frame, r1, h).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(
+            import_body(BRepPrimAPI_MakeCone(frame, r1, n % 3 == 0 ? 0.0 : r2 + 1, h).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(import_body(BRepPrimAPI_MakeSphere(frame, r1).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(
+            import_body(BRepPrimAPI_MakeTorus(frame, r1 + r2, r2 * (0.1 + 0.8 * next())).Shape(), KI_body_solid));
+    }
 }
 
 TEST_F(PkTopologyTest, AReimportKeepsTheTagsOfWhatTheOperationKeptAndDeletesTheRest) {
