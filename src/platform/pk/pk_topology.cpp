@@ -329,8 +329,13 @@ constexpr int kLongestOrderedWire = 32;
 // the wire's own.
 bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges, bool* as_held) {
     *as_held = true;
+    // Room for the wires of most faces at once.
+    constexpr std::size_t kCommonEdges = 8;
     std::vector<TopoDS_Edge> given;
     std::vector<TopoDS_Vertex> starts, ends;
+    given.reserve(kCommonEdges);
+    starts.reserve(kCommonEdges);
+    ends.reserve(kCommonEdges);
     for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
         if (it.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopAbs_Orientation sense = it.Value().Orientation();
@@ -530,12 +535,15 @@ public:
     // loop.
     void face_loops(const TopoDS_Face& face, int face_node) {
         std::vector<int> loops;
+        // Kept from wire to wire, so that a face's wires share their room.
+        std::vector<TopoDS_Edge> edges, walked;
+        std::vector<TopoDS_Vertex> poles;
         for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
             if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
             const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
-            std::vector<TopoDS_Edge> edges;
-            std::vector<TopoDS_Vertex> poles;
-            std::vector<TopoDS_Edge> walked;
+            edges.clear();
+            poles.clear();
+            walked.clear();
             bool as_held = false;
             if (!wire_in_order(wire, &walked, &as_held)) {
                 walked.clear();
@@ -562,6 +570,7 @@ public:
             const std::size_t loops_before = loops.size();
             // Split into closed chains.
             std::vector<int> chain;
+            chain.reserve(edges.size());
             TopoDS_Vertex chain_start;
             for (const TopoDS_Edge& edge : edges) {
                 TopoDS_Vertex first = TopExp::FirstVertex(edge, true), last = TopExp::LastVertex(edge, true);
