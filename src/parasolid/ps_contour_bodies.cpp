@@ -452,18 +452,28 @@ bool contour_loops_cross(const contour_kernel_curves& curves, const double norma
         for (std::size_t i = 0; i < na; ++i)
             lengths[a][i] = contour_segment_length(&loops[a][2 * i], &loops[a][2 * ((i + 1) % na)]);
     }
+    // The side of each point of the other loop from the segment tested,
+    // found once per segment (each point starts one segment and ends
+    // another): a pair with both ends of the other segment on one side does
+    // not meet, which is the test's own first answer.
+    std::vector<int> sides;
     for (std::size_t a = 0; a < loops.size(); ++a) {
         const std::size_t na = loops[a].size() / 2;
         const std::size_t sa = closed ? na : (na > 0 ? na - 1 : 0);
         for (std::size_t b = a; b < loops.size(); ++b) {
             const std::size_t nb = loops[b].size() / 2;
             const std::size_t sb = closed ? nb : (nb > 0 ? nb - 1 : 0);
+            sides.assign(sb + 1, 0);
             for (std::size_t i = 0; i < sa; ++i) {
                 const double* p0 = &loops[a][2 * i];
                 const double* p1 = &loops[a][2 * ((i + 1) % na)];
-                for (std::size_t j = (a == b ? i + 2 : 0); j < sb; ++j) {
+                const std::size_t first_j = a == b ? i + 2 : 0;
+                for (std::size_t k = first_j; k <= sb && first_j < sb; ++k)
+                    sides[k] = contour_side_of(p0, p1, lengths[a][i], &loops[b][2 * (k % nb)], tol);
+                for (std::size_t j = first_j; j < sb; ++j) {
                     // Neighbours of a closed loop share a point.
                     if (a == b && closed && i == 0 && j == na - 1) continue;
+                    if (sides[j] * sides[j + 1] > 0) continue;
                     const double* q0 = &loops[b][2 * j];
                     const double* q1 = &loops[b][2 * ((j + 1) % nb)];
                     if (contour_segments_cross(p0, p1, lengths[a][i], q0, q1, lengths[b][j], tol)) return true;

@@ -17,6 +17,7 @@
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 
+#include <array>
 #include <cmath>
 #include <map>
 #include <string>
@@ -465,3 +466,64 @@ TEST_F(ContourBodies, CheckFailureRefusesTheTopologyFace) {
     ASSERT_EQ(contour_face_body_topology(region_of(prism), model_.block(), kSweepPlaneXY.data(), &body), 0) << log();
     EXPECT_GT(body, 0);
 }
+
+namespace {
+
+// Loops of straight sides in the plane z = 0, each side sampled as a contour
+// curve is (33 points, ends included), for the crossing test.
+void loops_of_polygons(const std::vector<std::vector<std::array<double, 2>>>& polygons, bool closed,
+                       contour_kernel_curves* curves_out) {
+    contour_kernel_curves& curves = *curves_out;
+    for (const auto& corners : polygons) {
+        const std::size_t sides = closed ? corners.size() : corners.size() - 1;
+        for (std::size_t s = 0; s < sides; ++s) {
+            const auto& from = corners[s];
+            const auto& to = corners[(s + 1) % corners.size()];
+            std::vector<double> points;
+            for (int k = 0; k <= 32; ++k) {
+                const double t = k / 32.0;
+                points.push_back(from[0] + t * (to[0] - from[0]));
+                points.push_back(from[1] + t * (to[1] - from[1]));
+                points.push_back(0.0);
+            }
+            curves.add(0, 0, 0, points.data(), points.size() / 3);
+        }
+        curves.loop_sizes.push_back(static_cast<int>(sides));
+    }
+}
+
+TEST(ContourLoopsCross, FindsEveryKindOfMeetingAndNoOther) {
+    using Polygon = std::vector<std::array<double, 2>>;
+    const Polygon square = {{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}};
+    const Polygon inner = {{{2, 2}}, {{2, 8}}, {{8, 8}}, {{8, 2}}};
+    const Polygon across = {{{8, 2}}, {{12, 2}}, {{12, 8}}, {{8, 8}}};
+    const Polygon touching = {{{10, 2}}, {{8, 5}}, {{10, 8}}};
+    struct Case {
+        const char* name;
+        std::vector<Polygon> loops;
+        bool closed;
+        bool cross;
+    };
+    const Case cases[] = {
+        {"square", {square}, true, false},
+        {"bow tie", {{{{0, 0}}, {{10, 10}}, {{10, 0}}, {{0, 10}}}}, true, true},
+        {"corner on a far side", {{{{0, 0}}, {{10, 0}}, {{5, 5}}, {{10, 10}}, {{0, 10}}, {{10, 0}}}}, true, true},
+        {"side doubling back along itself", {{{{0, 0}}, {{10, 0}}, {{10, 5}}, {{10, 2}}, {{0, 2}}}}, true, true},
+        {"concave, no meeting", {{{{0, 0}}, {{10, 0}}, {{10, 10}}, {{5, 3}}, {{0, 10}}}}, true, false},
+        {"hole inside", {square, inner}, true, false},
+        {"hole across the outer side", {square, across}, true, true},
+        {"hole touching the outer side", {square, touching}, true, true},
+        {"open profile", {{{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}}}, false, false},
+        {"open profile ending on its start", {{{{0, 0}}, {{10, 0}}, {{10, 10}}, {{0, 10}}, {{0, 0}}}}, false, true},
+        {"open profile crossing itself", {{{{0, 0}}, {{10, 0}}, {{10, 10}}, {{5, -5}}}}, false, true},
+    };
+    const double normal[3] = {0, 0, 1};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        contour_kernel_curves curves;
+        loops_of_polygons(c.loops, c.closed, &curves);
+        EXPECT_EQ(contour_loops_cross(curves, normal, c.closed), c.cross);
+    }
+}
+
+}  // namespace

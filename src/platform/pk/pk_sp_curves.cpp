@@ -12,6 +12,10 @@
 #include <Geom2d_Conic.hxx>
 #include <Geom2d_BSplineCurve.hxx>
 #include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_Line.hxx>
+#include <Geom_Plane.hxx>
+#include <Geom_TrimmedCurve.hxx>
 #include <GeomAdaptor_Curve.hxx>
 #include <GeomAdaptor_Surface.hxx>
 #include <GeomProjLib.hxx>
@@ -125,6 +129,44 @@ double largest_deviation(const Handle(Geom_Curve)& curve, const Handle(Geom2d_BS
         if (!(d <= largest)) largest = d;  // a NaN distance stays as the largest
     }
     return largest;
+}
+
+// Whether the curve is an affine function of its parameter: a line, or a
+// B-spline of degree 1 and two poles without weights (either trimmed).
+bool straight_in_parameter(Handle(Geom_Curve) curve) {
+    while (auto trimmed = Handle(Geom_TrimmedCurve)::DownCast(curve)) curve = trimmed->BasisCurve();
+    if (curve->IsKind(STANDARD_TYPE(Geom_Line))) return true;
+    const auto spline = Handle(Geom_BSplineCurve)::DownCast(curve);
+    return !spline.IsNull() && spline->Degree() == 1 && spline->NbPoles() == 2 && !spline->IsRational();
+}
+
+// More than the rounding of a distance between points of the modelling
+// space (millimetres).
+constexpr double kDistanceRounding = 1e-6;
+
+// Whether the curve and the image of the (u, v) curve stay within allowed
+// (millimetres) of each other over first .. last: largest_deviation within
+// allowed. A straight curve over a plane with a straight (u, v) curve of
+// degree 1 makes the difference of the two an affine function of the
+// parameter, whose length is largest at an end: when both ends lie well
+// within allowed (by more than rounding), so does every sample between
+// (NaN at an end is not within); otherwise the samples decide.
+bool deviation_within(const Handle(Geom_Curve)& curve, const Handle(Geom2d_BSplineCurve)& uv,
+                      const Handle(Geom_Surface)& surface, double first, double last, double allowed) {
+    if (surface->IsKind(STANDARD_TYPE(Geom_Plane)) && uv->Degree() == 1 && uv->NbPoles() == 2 &&
+        !uv->IsRational() && straight_in_parameter(curve)) {
+        const GeomAdaptor_Curve in_space(curve);
+        const Geom2dAdaptor_Curve in_uv(uv);
+        const GeomAdaptor_Surface on(surface);
+        double largest = 0.0;
+        for (double t : {first, last}) {
+            const gp_Pnt2d p = in_uv.Value(t);
+            const double d = in_space.Value(t).Distance(on.Value(p.X(), p.Y()));
+            if (!(d <= largest)) largest = d;
+        }
+        if (largest <= allowed - kDistanceRounding) return true;
+    }
+    return largest_deviation(curve, uv, surface, first, last) <= allowed;
 }
 
 // Open CASCADE's analysis of the surface that the projector works on: its
@@ -255,7 +297,7 @@ extern "C" void CRSPTC(const int* curve, const int* surface, const double* toler
         const double precision = std::min(allowed, pk_layer::kFinestProjection * kMillimetresPerMetre);
         const Handle(Geom2d_BSplineCurve) uv = pk_layer::projected(data->curve, on->surface, first, last, precision);
         if (uv.IsNull()) return KI_projection_failed;
-        if (!(pk_layer::largest_deviation(data->curve, uv, on->surface, first, last) <= allowed))
+        if (!pk_layer::deviation_within(data->curve, uv, on->surface, first, last, allowed))
             return KI_projection_failed;
         return pk_layer::add_sp_curve(pk_layer::sp_curve(*surface, *on, pk_layer::in_kernel_parameter(uv, *data)), n,
                                       list);

@@ -15,7 +15,9 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_Circle.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Curve.hxx>
+#include <Geom_ElementarySurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
 #include <Geom_Ellipse.hxx>
 #include <Geom_Line.hxx>
@@ -27,6 +29,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_Failure.hxx>
 #include <Geom_Surface.hxx>
 #include <TopAbs_ShapeEnum.hxx>
@@ -46,6 +49,7 @@
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Vertex.hxx>
 #include <TopoDS_Wire.hxx>
+#include <gp_Pnt2d.hxx>
 
 #include <algorithm>
 #include <cstdlib>
@@ -304,40 +308,165 @@ SurfaceData surface_of_face(Handle(Geom_Surface) surface) {
     return data;
 }
 
-// The longest wire wire_in_order looks at: its test is quadratic in the
-// edges, and longer wires are rare.
+// The longest wire wire_in_order looks at: its search for each edge's
+// successor is quadratic in the edges, and longer wires are rare.
 constexpr int kLongestOrderedWire = 32;
 
-// Whether a wire's own edges (TopoDS_Iterator order) are already in the
-// order BRepTools_WireExplorer walks them, and those edges in *edges when
-// they are: every edge used forward or reversed with both its vertices,
-// each edge ending where the next starts and the last where the first
-// starts, and no two edges starting at one vertex. The explorer starts such
-// a closed wire at its first edge and, with one edge leaving each vertex,
-// has no choice to make, so its walk is the wire's order; this finds that
-// without the explorer's maps. false for any other wire (an open one, one
-// with a degenerate edge or a seam beside another edge at a vertex, one
-// longer than kLongestOrderedWire), for the explorer.
-bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges) {
-    std::vector<TopoDS_Vertex> starts;
-    TopoDS_Vertex last;
+// Whether BRepTools_WireExplorer walks a wire without a choice to make, and
+// the edges in the order it walks them in *edges when it does: every edge
+// used forward or reversed with both its vertices, no two edges starting at
+// one vertex (TopExp::Vertices with the wire's senses), and the walk from
+// the wire's first edge (TopoDS_Iterator order), each edge followed by the
+// one starting where it ends, passing every edge once and ending where the
+// first edge starts. The explorer starts such a closed wire at its first
+// edge and, with one edge leaving each vertex, takes that edge at each step
+// without looking at the face's geometry, so its walk is this one; this
+// finds it without the explorer's maps. A closed edge beside another (whose
+// step the explorer tests in the face's (u, v) space) is left to it. false
+// for any other wire (an open one, one with a degenerate edge or a seam
+// beside another edge at a vertex, one of several cycles, one longer than
+// kLongestOrderedWire), for the explorer. *as_held: whether that order is
+// the wire's own.
+bool wire_in_order(const TopoDS_Wire& wire, std::vector<TopoDS_Edge>* edges, bool* as_held) {
+    *as_held = true;
+    // Room for the wires of most faces at once.
+    constexpr std::size_t kCommonEdges = 8;
+    std::vector<TopoDS_Edge> given;
+    std::vector<TopoDS_Vertex> starts, ends;
+    given.reserve(kCommonEdges);
+    starts.reserve(kCommonEdges);
+    ends.reserve(kCommonEdges);
     for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
         if (it.Value().ShapeType() != TopAbs_EDGE) return false;
         const TopAbs_Orientation sense = it.Value().Orientation();
         if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
-        if (static_cast<int>(edges->size()) >= kLongestOrderedWire) return false;
+        if (static_cast<int>(given.size()) >= kLongestOrderedWire) return false;
         const TopoDS_Edge& edge = TopoDS::Edge(it.Value());
         TopoDS_Vertex first, end;
         TopExp::Vertices(edge, first, end, true);
         if (first.IsNull() || end.IsNull()) return false;
-        if (!edges->empty() && !first.IsSame(last)) return false;
         for (const TopoDS_Vertex& start : starts)
             if (start.IsSame(first)) return false;
         starts.push_back(first);
-        edges->push_back(edge);
-        last = end;
+        ends.push_back(end);
+        given.push_back(edge);
     }
-    return !edges->empty() && last.IsSame(starts.front());
+    const std::size_t n = given.size();
+    if (n == 0) return false;
+    if (n > 1)
+        for (std::size_t i = 0; i < n; ++i)
+            if (starts[i].IsSame(ends[i])) return false;
+    std::vector<bool> walked(n, false);
+    std::size_t at = 0;
+    for (std::size_t step = 0; step < n; ++step) {
+        walked[at] = true;
+        edges->push_back(given[at]);
+        if (step + 1 == n) break;
+        std::size_t next = n;
+        for (std::size_t j = 0; j < n && next == n; ++j)
+            if (starts[j].IsSame(ends[at])) next = j;
+        if (next == n || walked[next]) return false;
+        if (next != at + 1) *as_held = false;
+        at = next;
+    }
+    return ends[at].IsSame(starts.front());
+}
+
+// The shortest (u, v) chord of an edge's (u, v) curve on a seamed face for
+// which seamed_wire_walk answers for the explorer: the explorer's steps
+// along such a curve from either end then leave its own end, far above the
+// least length its angle test takes.
+constexpr double kLeastSeamedChord = 1e-9;
+
+// A use of an edge in a wire on a face: its (u, v) curve there (as the
+// wire's sense of the edge picks it on a seam) and where that use starts and
+// ends. false when the edge has no (u, v) curve on the face, or a chord (or
+// a parameter range, with range_wanted) too short for seamed_wire_walk.
+bool seamed_use(const TopoDS_Edge& use, const TopoDS_Face& face, bool range_wanted, gp_Pnt2d* start,
+                gp_Pnt2d* end) {
+    double first = 0.0, last = 0.0;
+    const Handle(Geom2d_Curve) uv = BRep_Tool::CurveOnSurface(use, face, first, last);
+    if (uv.IsNull()) return false;
+    const bool reversed = use.Orientation() == TopAbs_REVERSED;
+    const gp_Pnt2d at_first = uv->Value(first), at_last = uv->Value(last);
+    if (!(at_first.Distance(at_last) >= kLeastSeamedChord)) return false;
+    if (range_wanted && !(std::fabs(last - first) > Precision::PConfusion())) return false;
+    *start = reversed ? at_last : at_first;
+    *end = reversed ? at_first : at_last;
+    return true;
+}
+
+// Whether the walk BRepTools_WireExplorer makes of a wire on a face of an
+// analytic surface (a seamed cylinder, cone, sphere or torus as Open
+// CASCADE's primitives have them, among others) is known without it, and that
+// walk in *walked when it is. Two forms:
+//  - every edge of the wire is a seam of the face: whatever the walk, the
+//    import leaves every edge out, so *walked is left empty;
+//  - four edges: the first closed on one vertex, another closed on a second
+//    vertex, and one seam edge used both ways between the two. The explorer
+//    starts with the first edge, takes the seam's use leaving its vertex
+//    (the only edge left there), and at the second vertex chooses, among
+//    the edges starting there other than the seam, the closed one whose
+//    (u, v) start lies within its tolerances of where the seam's use ends
+//    in (u, v) (its tolerances are positive for vertices of at least the
+//    least tolerance on such a surface); that start being exactly there, it
+//    takes that edge and then the seam's other use.
+// Any other wire, or a vertex of a tolerance below Open CASCADE's
+// confusion, or a (u, v) curve too short, is left to the explorer.
+bool seamed_wire_walk(const TopoDS_Wire& wire, const TopoDS_Face& face, std::vector<TopoDS_Edge>* walked) {
+    if (Handle(Geom_ElementarySurface)::DownCast(BRep_Tool::Surface(face)).IsNull()) return false;
+    constexpr int kMostEdges = 8;
+    TopoDS_Edge edges[kMostEdges];
+    TopoDS_Vertex starts[kMostEdges], ends[kMostEdges];
+    int n = 0;
+    bool all_seams = true;
+    for (TopoDS_Iterator it(wire); it.More(); it.Next()) {
+        if (n == kMostEdges || it.Value().ShapeType() != TopAbs_EDGE) return false;
+        const TopAbs_Orientation sense = it.Value().Orientation();
+        if (sense != TopAbs_FORWARD && sense != TopAbs_REVERSED) return false;
+        edges[n] = TopoDS::Edge(it.Value());
+        TopExp::Vertices(edges[n], starts[n], ends[n], true);
+        if (starts[n].IsNull() || ends[n].IsNull()) return false;
+        if (BRep_Tool::Tolerance(starts[n]) < Precision::Confusion() ||
+            BRep_Tool::Tolerance(ends[n]) < Precision::Confusion())
+            return false;
+        all_seams = all_seams && !BRep_Tool::Degenerated(edges[n]) && BRep_Tool::IsClosed(edges[n], face);
+        ++n;
+    }
+    if (n == 0) return false;
+    gp_Pnt2d start, end;
+    if (all_seams) {
+        for (int i = 0; i < n; ++i)
+            if (!seamed_use(edges[i], face, true, &start, &end)) return false;
+        return true;
+    }
+    if (n != 4 || !starts[0].IsSame(ends[0])) return false;
+    const TopoDS_Vertex& first_vertex = starts[0];
+    int closed = -1, out = -1, back = -1;  // the other closed edge; the seam's use leaving the first vertex, returning
+    for (int i = 1; i < 4; ++i) {
+        if (starts[i].IsSame(ends[i])) {
+            if (closed >= 0 || starts[i].IsSame(first_vertex)) return false;
+            closed = i;
+        } else if (starts[i].IsSame(first_vertex)) {
+            if (out >= 0) return false;
+            out = i;
+        } else if (ends[i].IsSame(first_vertex)) {
+            if (back >= 0) return false;
+            back = i;
+        } else {
+            return false;
+        }
+    }
+    if (closed < 0 || out < 0 || back < 0) return false;
+    const TopoDS_Vertex& second_vertex = starts[closed];
+    if (!ends[out].IsSame(second_vertex) || !starts[back].IsSame(second_vertex)) return false;
+    if (!edges[out].IsSame(edges[back]) || edges[out].Orientation() == edges[back].Orientation()) return false;
+    gp_Pnt2d seam_start, seam_end, closed_start, closed_end;
+    if (!seamed_use(edges[out], face, true, &seam_start, &seam_end)) return false;
+    if (!seamed_use(edges[closed], face, false, &closed_start, &closed_end)) return false;
+    if (!(closed_start.X() == seam_end.X() && closed_start.Y() == seam_end.Y())) return false;
+    walked->assign({edges[0], edges[out], edges[closed], edges[back]});
+    return true;
 }
 
 // One entity of an imported graph, before it is given to the session.
@@ -406,17 +535,27 @@ public:
     // loop.
     void face_loops(const TopoDS_Face& face, int face_node) {
         std::vector<int> loops;
+        // Kept from wire to wire, so that a face's wires share their room.
+        std::vector<TopoDS_Edge> edges, walked;
+        std::vector<TopoDS_Vertex> poles;
         for (TopoDS_Iterator wires(face); wires.More(); wires.Next()) {
             if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
             const TopoDS_Wire wire = TopoDS::Wire(wires.Value());
-            std::vector<TopoDS_Edge> edges;
-            std::vector<TopoDS_Vertex> poles;
-            std::vector<TopoDS_Edge> walked;
-            if (!wire_in_order(wire, &walked)) {
+            edges.clear();
+            poles.clear();
+            walked.clear();
+            bool as_held = false;
+            if (!wire_in_order(wire, &walked, &as_held)) {
                 walked.clear();
-                for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next()) walked.push_back(walk.Current());
-            } else {
-                BRepTools::Update(face);  // as the explorer would have
+                if (!seamed_wire_walk(wire, face, &walked)) {
+                    walked.clear();
+                    for (BRepTools_WireExplorer walk(wire, face); walk.More(); walk.Next())
+                        walked.push_back(walk.Current());
+                }
+            } else if (as_held) {
+                // A wire held in its walk's order has always had its face's
+                // (u, v) points brought up to date here.
+                BRepTools::Update(face);
             }
             for (const TopoDS_Edge& edge : walked) {
                 if (BRep_Tool::Degenerated(edge)) {
@@ -431,6 +570,7 @@ public:
             const std::size_t loops_before = loops.size();
             // Split into closed chains.
             std::vector<int> chain;
+            chain.reserve(edges.size());
             TopoDS_Vertex chain_start;
             for (const TopoDS_Edge& edge : edges) {
                 TopoDS_Vertex first = TopExp::FirstVertex(edge, true), last = TopExp::LastVertex(edge, true);

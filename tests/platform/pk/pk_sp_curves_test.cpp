@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "platform/pk/pk_curve_test_support.h"
@@ -402,5 +403,72 @@ TEST_F(PkTest, ProjectionKeepsTheCurvesParameter) {
         ASSERT_EQ(enpopc(sp, t, &a), KI_no_errors);
         ASSERT_EQ(enpopc(line, t, &b), KI_no_errors);
         EXPECT_LE(distance(a, b), 1e-12) << t;
+    }
+}
+
+namespace {
+
+// A straight curve of the kind the face calls project (a line, a B-spline
+// of degree 1 and two poles, such a B-spline trimmed) from a to b, metres.
+int straight_curve(int kind, const Xyz& a, const Xyz& b) {
+    int curve = 0;
+    if (kind == 0) {
+        EXPECT_EQ(crlicu(a, {b[0] - a[0], b[1] - a[1], b[2] - a[2]}, &curve), KI_no_errors);
+        return curve;
+    }
+    EXPECT_EQ(crbspc(3, 2, 2, {a[0], a[1], a[2], b[0], b[1], b[2]}, {0, 0, 1, 1}, &curve), KI_no_errors);
+    if (kind == 1) return curve;
+    int trimmed = 0;
+    EXPECT_EQ(crtrcu(curve, 0.2, 0.9, &trimmed), KI_no_errors);
+    return trimmed;
+}
+
+}  // namespace
+
+// Straight curves near the plane z = 0 project onto it just when each of
+// their points lies within the tolerance of it (1e-5 m): the deviation of a
+// straight curve from a plane is largest at one of its ends.
+TEST_F(PkTest, StraightCurvesProjectOntoAPlaneWithinTheTolerance) {
+    const int plane = plane_surface();
+    struct Case {
+        const char* name;
+        Xyz a, b;
+        bool projects;
+    };
+    const Case cases[] = {
+        {"in the plane", {0.01, 0.02, 0}, {0.31, -0.1, 0}, true},
+        {"parallel, within", {0.01, 0.02, 6e-6}, {0.31, -0.1, 6e-6}, true},
+        {"parallel, beyond", {0.01, 0.02, 2e-5}, {0.31, -0.1, 2e-5}, false},
+        {"parallel below, beyond", {0.01, 0.02, -2e-5}, {0.31, -0.1, -2e-5}, false},
+        {"rising, both ends within", {0.01, 0.02, -8e-6}, {0.31, -0.1, 8e-6}, true},
+        {"rising, far end beyond", {0.01, 0.02, 0}, {0.31, -0.1, 3e-5}, false},
+        {"falling, near end beyond", {0.01, 0.02, -3e-5}, {0.31, -0.1, 0}, false},
+        {"far from the origin, within", {0.4, 0.45, 5e-6}, {-0.45, 0.3, -5e-6}, true},
+    };
+    for (int kind = 0; kind < 3; ++kind) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (kind == 0 ? " (line)" : kind == 1 ? " (B-spline)" : " (trimmed)"));
+            // The trimmed B-spline keeps 0.2 .. 0.9 of the curve: its ends
+            // lie a tenth and a fifth in from the ends given.
+            Xyz a = c.a, b = c.b;
+            if (kind == 2) {
+                for (std::size_t k = 0; k < 3; ++k) {
+                    a[k] = c.a[k] + 0.2 * (c.b[k] - c.a[k]);
+                    b[k] = c.a[k] + 0.9 * (c.b[k] - c.a[k]);
+                }
+            }
+            const bool within = std::fabs(a[2]) <= 1e-5 && std::fabs(b[2]) <= 1e-5;
+            const int curve = straight_curve(kind, c.a, c.b);
+            int n = -7, list = -7;
+            const int code = crsptc(curve, plane, 1e-5, 1, &n, &list);
+            EXPECT_EQ(code, within ? static_cast<int>(KI_no_errors) : static_cast<int>(KI_projection_failed));
+            if (kind < 2) {
+                EXPECT_EQ(within, c.projects);
+            }
+            if (code == KI_no_errors) {
+                EXPECT_EQ(n, 1);
+                EXPECT_EQ(delent(list), KI_no_errors);
+            }
+        }
     }
 }

@@ -1,14 +1,24 @@
 // The body model's import of Open CASCADE shapes: graphs in the kernel's
 // form (no seams, no degenerate edges, vertex loops at poles), tags kept
 // through a re-import, roll-back of an import.
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_Transform.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakePrism.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRepPrimAPI_MakeTorus.hxx>
 #include <BRepTools_History.hxx>
+#include <BRepTools_WireExplorer.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Trsf.hxx>
 
 #include <map>
@@ -105,6 +115,112 @@ TEST_F(PkTopologyTest, ImportGivesTheKernelsFormOfEachPrimitive) {
             const TopologyData* face = nullptr;
             EXPECT_EQ(pk_layer::find_topology(completed->tag_of.Find(faces(i)), &face, KI_class_face), KI_no_errors);
         }
+    }
+}
+
+// A planar face whose wire holds the polygon's edges in the order given by
+// order (indices into the polygon's sides), not head to tail.
+TopoDS_Shape face_of_shuffled_wire(const std::vector<gp_Pnt>& corners, const std::vector<int>& order) {
+    BRepBuilderAPI_MakePolygon polygon;
+    for (const gp_Pnt& corner : corners) polygon.Add(corner);
+    polygon.Close();
+    std::vector<TopoDS_Shape> sides;
+    for (TopoDS_Iterator it(polygon.Wire()); it.More(); it.Next()) sides.push_back(it.Value());
+    BRep_Builder builder;
+    TopoDS_Wire shuffled;
+    builder.MakeWire(shuffled);
+    for (int i : order) builder.Add(shuffled, sides[static_cast<std::size_t>(i)]);
+    shuffled.Closed(true);
+    return BRepBuilderAPI_MakeFace(shuffled, true).Face();
+}
+
+// The signed edge tags of each face's loops, loop after loop (vertex loops
+// left out), as the import gave them; and as Open CASCADE's wire explorer
+// walks each wire of the face as it lies in its shell, seams and degenerate
+// edges left out.
+void loops_follow_the_wire_walk(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    ASSERT_EQ(pk_layer::complete_body(body, &completed), KI_no_errors);
+    int faces = 0;
+    for (TopExp_Explorer f(completed->shape, TopAbs_FACE); f.More(); f.Next(), ++faces) {
+        const TopoDS_Face face = TopoDS::Face(f.Current());
+        ASSERT_TRUE(completed->tag_of.IsBound(face));
+        std::vector<int> walked;
+        for (TopoDS_Iterator w(face); w.More(); w.Next()) {
+            for (BRepTools_WireExplorer walk(TopoDS::Wire(w.Value()), face); walk.More(); walk.Next()) {
+                const TopoDS_Edge& edge = walk.Current();
+                if (BRep_Tool::Degenerated(edge) || BRep_Tool::IsClosed(edge, face)) continue;
+                ASSERT_TRUE(completed->tag_of.IsBound(edge));
+                const int tag = completed->tag_of.Find(edge);
+                walked.push_back(edge.Orientation() == TopAbs_REVERSED ? -tag : tag);
+            }
+        }
+        const TopologyData* face_data = nullptr;
+        ASSERT_EQ(pk_layer::find_topology(completed->tag_of.Find(face), &face_data, KI_class_face), KI_no_errors);
+        std::vector<int> imported;
+        for (int loop_tag : face_data->child_tags()) {
+            const TopologyData* loop = nullptr;
+            ASSERT_EQ(pk_layer::find_topology(loop_tag, &loop, KI_class_loop), KI_no_errors);
+            for (int child : loop->child_tags()) {
+                const TopologyData* entity = nullptr;
+                ASSERT_EQ(pk_layer::find_topology(std::abs(child), &entity), KI_no_errors);
+                if (entity->cls == KI_class_edge) imported.push_back(child);
+            }
+        }
+        EXPECT_EQ(imported, walked) << "face " << faces;
+    }
+    EXPECT_GT(faces, 0);
+}
+
+TEST_F(PkTopologyTest, ImportedLoopsRunAsOpenCascadesWireWalk) {
+    const std::vector<gp_Pnt> square = {gp_Pnt(0, 0, 0), gp_Pnt(4, 0, 0), gp_Pnt(4, 3, 0), gp_Pnt(0, 3, 0)};
+    const std::vector<gp_Pnt> hexagon = {gp_Pnt(0, 0, 0), gp_Pnt(2, -1, 0), gp_Pnt(4, 0, 0),
+                                         gp_Pnt(4, 2, 0), gp_Pnt(2, 3, 0),  gp_Pnt(0, 2, 0)};
+    BRepBuilderAPI_MakePolygon base(square[0], square[1], square[2], square[3], true);
+    const TopoDS_Face base_face = BRepBuilderAPI_MakeFace(base.Wire(), true).Face();
+    struct Case {
+        const char* name;
+        TopoDS_Shape shape;
+        int type;
+    };
+    const Case cases[] = {
+        {"box", BRepPrimAPI_MakeBox(10, 20, 30).Shape(), KI_body_solid},
+        // The prism's side and bottom faces hold their edges out of chain order.
+        {"prism", BRepPrimAPI_MakePrism(base_face, gp_Vec(0, 0, 5), false, true).Shape(), KI_body_solid},
+        {"prism along a slant", BRepPrimAPI_MakePrism(base_face, gp_Vec(1, -2, 5), false, true).Shape(),
+         KI_body_solid},
+        {"square in chain order", face_of_shuffled_wire(square, {0, 1, 2, 3}), KI_body_sheet},
+        {"square out of order", face_of_shuffled_wire(square, {2, 0, 3, 1}), KI_body_sheet},
+        {"hexagon out of order", face_of_shuffled_wire(hexagon, {4, 1, 5, 0, 3, 2}), KI_body_sheet},
+        // Seams and poles: the walk chooses at the seam's vertices.
+        {"cylinder", BRepPrimAPI_MakeCylinder(5, 10).Shape(), KI_body_solid},
+        {"cone", BRepPrimAPI_MakeCone(5, 0, 10).Shape(), KI_body_solid},
+        {"sphere", BRepPrimAPI_MakeSphere(5).Shape(), KI_body_solid},
+        {"torus", BRepPrimAPI_MakeTorus(5, 2).Shape(), KI_body_solid},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loops_follow_the_wire_walk(import_body(c.shape, c.type));
+    }
+    // The primitives in frames of every direction and of every size, as
+    // models place them: the seam and the poles fall anywhere in (u, v).
+    unsigned seed = 7;
+    auto next = [&seed]() {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) / 16777216.0;
+    };
+    for (int n = 0; n < 40; ++n) {
+        SCOPED_TRACE(n);
+        const gp_Pnt origin(-200 + 400 * next(), -200 + 400 * next(), -200 + 400 * next());
+        const gp_Dir axis(next() - 0.5, next() - 0.5, next() - 0.25);
+        const gp_Ax2 frame(origin, axis);
+        const double r1 = 0.5 + 50 * next(), r2 = 0.5 + 50 * next(), h = 1 + 100 * next();
+        loops_follow_the_wire_walk(import_body(BRepPrimAPI_MakeCylinder(frame, r1, h).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(
+            import_body(BRepPrimAPI_MakeCone(frame, r1, n % 3 == 0 ? 0.0 : r2 + 1, h).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(import_body(BRepPrimAPI_MakeSphere(frame, r1).Shape(), KI_body_solid));
+        loops_follow_the_wire_walk(
+            import_body(BRepPrimAPI_MakeTorus(frame, r1 + r2, r2 * (0.1 + 0.8 * next())).Shape(), KI_body_solid));
     }
 }
 
