@@ -278,15 +278,15 @@ unsigned long started = 0;  // sessions started in this process
 // top of its heap back to the system as soon as it passes 128 kB and the
 // next block faults those pages in again, so that a body's build and mesh
 // spend as much time in page faults as in some of their own steps. From the
-// first session on, freed memory is kept for reuse up to 64 MB, and blocks
-// below 32 MB (the largest size the library's own adjustment would move its
-// threshold to) come from the heap instead of a mapping of their own. Only
+// first session on, up to 8 MB of freed memory is kept for reuse, and only
+// blocks of 1 MB and more get a mapping of their own (given back when
+// freed), so that the peak memory of a large model stays as it was. Only
 // where memory comes from changes, never what is computed.
 void keep_freed_memory() {
 #if defined(__GLIBC__)
     static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
-        mallopt(M_TRIM_THRESHOLD, 64 * 1024 * 1024);
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
         return true;
     }();
     (void)kept;
