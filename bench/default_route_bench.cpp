@@ -6,8 +6,9 @@
 // kernel body on Open CASCADE (completion: ShapeFix_Edge::FixAddPCurve,
 // ShapeFix_Wire::FixShifted, ShapeFix_Face::FixMissingSeam,
 // BRepLib::SameParameter and UpdateTolerances, ShapeAnalysis_Edge::
-// CheckSameParameter), checked by the kernel's edge, face and shell repairs
-// (the same-parameter and vertex analyses of each edge, BRepCheck_Analyzer of
+// CheckSameParameter, whose distances the edge repair reads), checked by the
+// kernel's edge, face and shell repairs (the vertex analyses of each edge,
+// its same-parameter distance against its tolerance, BRepCheck_Analyzer of
 // each shell, the self-intersection test of each face, BRepCheck_Shell's
 // closed and orientation checks and BRepGProp::VolumeProperties of each
 // solid; the ShapeFix repairs (ShapeFix_Edge, ShapeFix_Face, ShapeFix_Solid;

@@ -174,6 +174,7 @@ private:
     std::vector<std::pair<int, TopoDS_Shape>> order_;      // the same, in the order made
     std::vector<TopoDS_Face> faces_;                        // faces with surfaces, in order
     std::vector<VertexLoop> vertex_loops_;
+    TopTools_DataMapOfShapeReal deviations_;                // edge -> same-parameter deviation, -1 failed
     Handle(ShapeBuild_ReShape) context_ = new ShapeBuild_ReShape;
 };
 
@@ -517,6 +518,8 @@ int Completion::fix_faces() {
 // deviation as its tolerance (its vertices are made at the precision
 // already), so that a body the kernel accepts passes Open CASCADE's check
 // too. Larger deviations stay as they are: the kernel would refuse them.
+// Each edge's deviation is kept with the shape for the edge repair, which
+// would measure the same again.
 void Completion::widen_edges_within_precision() {
     TopTools_IndexedMapOfShape edges;
     TopExp::MapShapes(shape_, TopAbs_EDGE, edges);
@@ -527,7 +530,11 @@ void Completion::widen_edges_within_precision() {
         const double tolerance = BRep_Tool::Tolerance(edge);
         double deviation = 0;
         analysis.CheckSameParameter(edge, deviation, kCheckSamples);
-        if (analysis.Status(ShapeExtend_FAIL)) continue;
+        if (analysis.Status(ShapeExtend_FAIL)) {
+            deviations_.Bind(edge, -1.0);
+            continue;
+        }
+        deviations_.Bind(edge, deviation);
         const double widened = std::min(kVertexTolerance, kDeviationMargin * deviation);
         if (deviation > tolerance && deviation <= kVertexTolerance && widened > tolerance)
             builder_.UpdateEdge(edge, widened);
@@ -536,6 +543,7 @@ void Completion::widen_edges_within_precision() {
 
 int Completion::finish(int body_tag, CompletedBody* out) {
     out->shape = shape_;
+    out->same_parameter_deviation = deviations_;
     TopTools_IndexedMapOfShape present;
     TopExp::MapShapes(shape_, present);
     auto keep = [&](int tag, const TopoDS_Shape& shape) {
@@ -635,6 +643,9 @@ std::shared_ptr<CompletedBody> copy_completed(const CompletedBody& before) {
         copy->tag_of.Bind(copier.ModifiedShape(it.Key()), it.Value());
     for (const auto& [tag, shape] : before.shape_of)
         copy->shape_of.emplace(tag, copier.ModifiedShape(shape).Oriented(shape.Orientation()));
+    // The copy shares the curves and pcurves, so their distances stay.
+    for (TopTools_DataMapIteratorOfDataMapOfShapeReal it(before.same_parameter_deviation); it.More(); it.Next())
+        copy->same_parameter_deviation.Bind(copier.ModifiedShape(it.Key()), it.Value());
     return copy;
 }
 

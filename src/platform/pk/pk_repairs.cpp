@@ -284,8 +284,15 @@ bool edge_repair_has_work(const CompletedBody& completed, int n_edges, const PK_
         if (BRep_Tool::Degenerated(edge)) return true;
         if (options.same_parameter) {
             if (!BRep_Tool::SameParameter(edge) || !BRep_Tool::SameRange(edge)) return true;
+            // The distance completion measured with the same analysis, when
+            // it did; measured here otherwise.
             double deviation = 0.0;
-            if (analysis.CheckSameParameter(edge, deviation) || analysis.Status(ShapeExtend_FAIL)) return true;
+            if (const double* measured = completed.same_parameter_deviation.Seek(edge)) {
+                if (*measured < 0.0) return true;
+                deviation = *measured;
+            } else if (analysis.CheckSameParameter(edge, deviation) || analysis.Status(ShapeExtend_FAIL)) {
+                return true;
+            }
             if (!(deviation <= BRep_Tool::Tolerance(edge))) return true;
         }
         if (options.fix_vertices) {

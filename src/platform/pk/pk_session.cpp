@@ -5,6 +5,8 @@
 // undo; consistency; the process's session.
 #include "platform/pk/pk_session.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -271,9 +273,30 @@ namespace {
 
 unsigned long started = 0;  // sessions started in this process
 
+// Open CASCADE's fixes, checker and mesher allocate and free working blocks
+// by the thousand for each body. By default the C library hands the freed
+// top of its heap back to the system as soon as it passes 128 kB and the
+// next block faults those pages in again, so that a body's build and mesh
+// spend as much time in page faults as in some of their own steps. From the
+// first session on, up to 8 MB of freed memory is kept for reuse, and only
+// blocks of 1 MB and more get a mapping of their own (given back when
+// freed), so that the peak memory of a large model stays as it was. Only
+// where memory comes from changes, never what is computed.
+void keep_freed_memory() {
+#if defined(__GLIBC__)
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+        mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+        return true;
+    }();
+    (void)kept;
+#endif
+}
+
 }  // namespace
 
 Session& start_session() {
+    keep_freed_memory();
     running_session = std::make_unique<Session>();
     ++started;
     return *running_session;

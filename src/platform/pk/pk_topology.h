@@ -46,6 +46,7 @@
 #include <BRepCheck_Status.hxx>
 #include <BRepTools_History.hxx>
 #include <TopTools_DataMapOfShapeInteger.hxx>
+#include <TopTools_DataMapOfShapeReal.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_MapOfOrientedShape.hxx>
 #include <TopoDS_Shape.hxx>
@@ -80,6 +81,14 @@ struct CompletedBody {
     // check and the sweep need not run the checker on it again. Set later
     // only from false to true, by the body check (the shape never changes).
     mutable bool checked_valid = false;
+    // The largest distance Open CASCADE's same-parameter analysis
+    // (ShapeAnalysis_Edge::CheckSameParameter, its 23 samples) measured
+    // between each edge's curve and its pcurves as completion made the
+    // shape, -1 where the analysis failed; edges not measured are absent.
+    // The distance does not depend on the edge's tolerance, so it holds for
+    // a copy whose tolerances were raised since. The edge repair reads it
+    // instead of measuring again.
+    TopTools_DataMapOfShapeReal same_parameter_deviation;
 
     const TopoDS_Shape* find(int tag) const {
         auto found = shape_of.find(tag);

@@ -4,10 +4,14 @@
 // inside-out body stays inside out; missing geometry gives a code.
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <ShapeAnalysis_Edge.hxx>
+#include <ShapeExtend_Status.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <cmath>
@@ -144,6 +148,55 @@ TEST_F(CompletionTest, CylinderConeAndSphereInTheKernelsForm) {
                 EXPECT_EQ(body->tag_of.Find(*shape), tag);
             }
     }
+}
+
+// The distance between each edge's curve and its pcurves that completion
+// keeps for the edge repair: for every edge but the degenerate ones, as the
+// same-parameter analysis measures it on the shape, and still so on the
+// copy made when a tolerance is raised since.
+void expect_kept_deviations(const CompletedBody& body) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(body.shape, TopAbs_EDGE, edges);
+    int measured = 0;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge)) continue;
+        const double* kept = body.same_parameter_deviation.Seek(edge);
+        ASSERT_NE(kept, nullptr) << "edge " << i;
+        ShapeAnalysis_Edge analysis;
+        double deviation = 0.0;
+        analysis.CheckSameParameter(edge, deviation);
+        ASSERT_FALSE(analysis.Status(ShapeExtend_FAIL));
+        EXPECT_EQ(*kept, deviation) << "edge " << i;
+        ++measured;
+    }
+    EXPECT_GT(measured, 0);
+}
+
+TEST_F(CompletionTest, EdgeDeviationsAreKeptAsTheAnalysisMeasuresThem) {
+    const pk_test::BoxGraph box = pk_test::box_graph(2.0, 3.0, 4.0);
+    pk_test::attach_box(box);
+    const pk_test::RoundGraph cylinder = pk_test::cylinder_solid(0.5, 1.5);
+    const pk_test::RoundGraph sphere = pk_test::sphere_solid(0.5);
+    for (int body_tag : {box.body, cylinder.body, sphere.body}) {
+        SCOPED_TRACE(body_tag);
+        const auto body = completed_shape(body_tag);
+        ASSERT_TRUE(body);
+        expect_kept_deviations(*body);
+    }
+    // A raised tolerance: the body's shape is a copy of the kept one.
+    const auto before = completed_shape(cylinder.body);
+    int edge = cylinder.edges[0], results = 0, second = 0, ifail = -1;
+    const double tolerance = 1e-5;
+    SETLEN(&edge, &tolerance, &results, &second, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    DELENT(&results, &ifail);
+    const auto after = completed_shape(cylinder.body);
+    ASSERT_TRUE(after);
+    ASSERT_NE(after, before);
+    EXPECT_FALSE(after->shape.IsSame(before->shape));
+    EXPECT_EQ(after->same_parameter_deviation.Extent(), before->same_parameter_deviation.Extent());
+    expect_kept_deviations(*after);
 }
 
 TEST_F(CompletionTest, GeometryMissingGivesACodeForEachKindOfEntity) {
