@@ -58,11 +58,6 @@ CatiaWriterModel edge_wire_model(double offset) {
 
 class ProgramEdges : public program_run::ProgramRunTest {
 protected:
-    std::string model(const std::string& name, const CatiaWriterModel& m) {
-        const std::string path = dir + "/" + name;
-        EXPECT_TRUE(save_catia_file(path, write_catia_model(m)));
-        return path;
-    }
     std::string config(const std::string& name, const std::string& text) {
         write_file(dir + "/" + name, text);
         return dir + "/" + name;
@@ -70,7 +65,7 @@ protected:
 };
 
 TEST_F(ProgramEdges, BareOutputNameAfterTheInputNamesTheJtFile) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     BinaryRun run = run_binary(program, {input, "result", "confirm", "3"}, dir);
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_NE(run.output.find("JT File       : result.jt"), std::string::npos) << run.output;
@@ -88,9 +83,9 @@ TEST_F(ProgramEdges, BatchInputsOfOneBaseNameKeepTheFirstOutputs) {
     config_test::make_dir(dir + "/a");
     config_test::make_dir(dir + "/b");
     config_test::make_dir(dir + "/out");
-    const std::string first = model("a/bracket.model", edge_wire_model(0));
-    const std::string second = model("b/bracket.model", edge_wire_model(5));
-    const std::string other = model("b/plate.model", edge_wire_model(2));
+    const std::string first = save_model("a/bracket.model", edge_wire_model(0));
+    const std::string second = save_model("b/bracket.model", edge_wire_model(5));
+    const std::string other = save_model("b/plate.model", edge_wire_model(2));
     write_file(dir + "/list.txt", first + "\n" + second + "\n" + other + "\n");
     const BinaryRun run = run_binary(program, {"-l", dir + "/list.txt", "-output_dir", dir + "/out"}, dir);
     EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -125,8 +120,8 @@ std::string edge_expand(std::string text, const std::string& dir, const std::str
 }
 
 TEST_F(ProgramEdges, MissingOutputDirectoryIsRefusedAndNeverMade) {
-    const std::string input = model("bracket.model", sample_bracket_model());
-    model("second.model", edge_wire_model(1));
+    const std::string input = save_model("bracket.model", sample_bracket_model());
+    save_model("second.model", edge_wire_model(1));
     write_file(dir + "/list.txt", input + "\n" + dir + "/second.model\n");
     const std::string root_missing = "/kw_edges_missing_" + std::to_string(static_cast<long>(getpid()));
     const std::vector<MissingDirectoryCase> cases = {
@@ -165,7 +160,7 @@ struct UnusableConfigCase {
 };
 
 TEST_F(ProgramEdges, ConfigurationThatCannotBeUsedNamesTheCause) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     const std::vector<UnusableConfigCase> cases = {
         {"empty", "", "ERROR : Configuration file $C is empty \n"},
         {"an option block first", "Catia4Options {\n}\nEAITranslator {\n}\n",
@@ -185,7 +180,7 @@ TEST_F(ProgramEdges, ConfigurationThatCannotBeUsedNamesTheCause) {
 }
 
 TEST_F(ProgramEdges, SoundConfigurationWithoutOptionBlocksIsNoError) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     const std::string path = config("plain.config", "EAITranslator {\n}\n");
     const BinaryRun run = run_binary(program, {input, "out.jt", "-config", path}, dir);
     EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -194,7 +189,7 @@ TEST_F(ProgramEdges, SoundConfigurationWithoutOptionBlocksIsNoError) {
 }
 
 TEST_F(ProgramEdges, ByteOrderMarkBeforeTheFirstBlockIsNoPartOfIt) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     const std::string path = config("bom.config", "\xEF\xBB\xBF" "EAITranslator {\n    structureOption = \"PER_PART\"\n}\n");
     const BinaryRun run = run_binary(program, {input, "out.jt", "-config", path}, dir);
     EXPECT_EQ(run.exit_status, 0) << run.errors;
@@ -205,7 +200,7 @@ TEST_F(ProgramEdges, ByteOrderMarkBeforeTheFirstBlockIsNoPartOfIt) {
 }
 
 TEST_F(ProgramEdges, ValuesThatCannotBeUsedAreWarningsWithFileAndLine) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     const std::string path =
         config("values.config", "EAITranslator {\n}\nCatia4Options {\n    StructureOutputType = XMLJT\n}\n");
     BinaryRun run = run_binary(program, {input, "out.jt", "-config", path, "confirm", "abc"}, dir);
@@ -252,7 +247,7 @@ CatiaWriterModel edge_point_detail_model() {
 }
 
 TEST_F(ProgramEdges, InformationFaultsAreLoggedOnlyWhenTheirOutputWasAskedFor) {
-    const std::string input = model("dot.model", edge_point_detail_model());
+    const std::string input = save_model("dot.model", edge_point_detail_model());
     BinaryRun run = run_binary(program, {input, "out.jt", "info", "progress_file", dir + "/plain.log"}, dir);
     EXPECT_EQ(run.exit_status, 0) << run.errors;
     std::string log = read_file(dir + "/plain.log");
@@ -270,7 +265,7 @@ TEST_F(ProgramEdges, InformationFaultsAreLoggedOnlyWhenTheirOutputWasAskedFor) {
 }
 
 TEST_F(ProgramEdges, EveryFileOfARunIsNamedByOneRuleAndAChangeIsSaid) {
-    const std::string input = model("bracket.model", sample_bracket_model());
+    const std::string input = save_model("bracket.model", sample_bracket_model());
     const std::string path = config("pp.config", "EAITranslator {\n    structureOption = \"PER_PART\"\n}\n");
     const BinaryRun run =
         run_binary(program, {input, "x y:\xC3\xBC*", "-config", path, "write_plmxml"}, dir);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "frontend/config/config_test_support.h"
+#include "support/catia_model_writer.h"
 
 namespace program_run {
 
@@ -113,6 +114,13 @@ protected:
         program = program_path();
         ASSERT_TRUE(config_test::exists(program)) << program;
         dir = config_test::test_directory();
+    }
+
+    // Writes the model as the file name in dir: its path.
+    std::string save_model(const std::string& name, const CatiaWriterModel& model) {
+        const std::string path = dir + "/" + name;
+        EXPECT_TRUE(save_catia_file(path, write_catia_model(model)));
+        return path;
     }
 
     std::string program;   // the built program

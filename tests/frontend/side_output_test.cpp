@@ -38,12 +38,6 @@ CatiaWriterModel piston_model(int colour = 0) {
 
 class SideOutputTest : public program_run::ProgramRunTest {
 protected:
-    // Writes the model file name (in dir) and returns its path.
-    std::string save(const std::string& name, const CatiaWriterModel& model) {
-        const std::string file = dir + "/" + name;
-        EXPECT_TRUE(save_catia_file(file, write_catia_model(model)));
-        return file;
-    }
     BinaryRun translate(const std::vector<std::string>& args) {
         for (const char* sub : {"/out", "/on", "/off", "/plain"}) std::filesystem::create_directories(dir + sub);
         std::vector<std::string> all = args;
@@ -60,7 +54,7 @@ protected:
 };
 
 TEST_F(SideOutputTest, TheCadidMapPairsTheLeafOccurrenceWithItsChainOfNames) {
-    const std::string model = save("ENGINE.model", piston_model());
+    const std::string model = save_model("ENGINE.model", piston_model());
     const BinaryRun run = translate({model, dir + "/out/engine.jt", "cnode", "create_cadid"});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     jtread::File file;
@@ -82,8 +76,8 @@ TEST_F(SideOutputTest, TheCadidMapPairsTheLeafOccurrenceWithItsChainOfNames) {
 }
 
 TEST_F(SideOutputTest, ASecondInputOfTheProcessAppendsItsRowsWithoutHeader) {
-    const std::string engine = save("ENGINE.model", piston_model());
-    const std::string pump = save("PUMP.model", piston_model());
+    const std::string engine = save_model("ENGINE.model", piston_model());
+    const std::string pump = save_model("PUMP.model", piston_model());
     write_file(dir + "/list.txt", engine + "\n" + pump + "\n");
     std::filesystem::create_directories(dir + "/out");
     const BinaryRun run = run_binary(program, {"-l", dir + "/list.txt", "-output_dir", dir + "/out", "cnode",
@@ -98,7 +92,7 @@ TEST_F(SideOutputTest, ASecondInputOfTheProcessAppendsItsRowsWithoutHeader) {
 }
 
 TEST_F(SideOutputTest, AMissingOccurrenceAttributeLeavesTheIncompleteDataLinesOnly) {
-    const std::string model = save("ENGINE.model", piston_model());
+    const std::string model = save_model("ENGINE.model", piston_model());
     const BinaryRun run = translate({model, dir + "/out/engine.jt", "cnode", "create_cadid", "cadid_attr", "PART_NO"});
     ASSERT_EQ(run.exit_status, 0) << run.errors;
     EXPECT_TRUE(exists(dir + "/out/engine.jt"));
@@ -123,7 +117,7 @@ std::vector<std::string> override_paths(const jtread::File& f) {
 }
 
 TEST_F(SideOutputTest, AColouredOccurrenceGetsAMaterialBoundToItsPathUnlessSwitchedOff) {
-    const std::string model = save("ENGINE.model", piston_model(3));
+    const std::string model = save_model("ENGINE.model", piston_model(3));
     const BinaryRun coloured = translate({model, dir + "/on/engine.jt"});
     ASSERT_EQ(coloured.exit_status, 0) << coloured.errors;
     jtread::File file;
@@ -139,7 +133,7 @@ TEST_F(SideOutputTest, AColouredOccurrenceGetsAMaterialBoundToItsPathUnlessSwitc
     EXPECT_TRUE(override_paths(plain).empty());
 
     // Without a colour on the occurrence nothing is bound.
-    const std::string uncoloured = save("PLAIN.model", piston_model());
+    const std::string uncoloured = save_model("PLAIN.model", piston_model());
     ASSERT_EQ(translate({uncoloured, dir + "/plain/plain.jt"}).exit_status, 0);
     jtread::File none;
     ASSERT_EQ(jtread::readFile(dir + "/plain/plain.jt", none), "");
