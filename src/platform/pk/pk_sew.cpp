@@ -104,12 +104,17 @@ struct Piece {
 struct Sewn {
     std::unique_ptr<BRepBuilderAPI_Copy> copier;
     std::vector<std::unique_ptr<BRepBuilderAPI_Sewing>> passes;
+    // Per pass, whether it changed a face: a pass that gave back the very
+    // faces it was given replaced none of their edges or vertices either (a
+    // face is rebuilt with any of them), so it maps every entity to itself.
+    std::vector<bool> changed;
 
     TopoDS_Shape image_after(const TopoDS_Shape& shape, std::size_t first_pass) const {
         TopoDS_Shape image = shape;
-        // One look-up per pass (IsModifiedSubShape would make the same one
-        // again): an unmodified shape comes back as itself.
+        // One look-up per pass that changed a face (IsModifiedSubShape would
+        // make the same one again): an unmodified shape comes back as itself.
         for (std::size_t i = first_pass; i < passes.size(); ++i) {
+            if (!changed[i]) continue;
             TopoDS_Shape next = passes[i]->ModifiedSubShape(image);
             if (!next.IsNull() && !next.IsSame(image)) image = std::move(next);
         }
@@ -216,6 +221,19 @@ std::vector<TopoDS_Shape> faces_to_resew(const TopoDS_Shape& shape, double min_t
     return chosen;
 }
 
+// Whether two shapes hold different faces (as sets of faces, whatever
+// their orientations and places in shells).
+bool faces_differ(const TopoDS_Shape& before, const TopoDS_Shape& after) {
+    TopTools_MapOfShape faces;
+    for (TopExp_Explorer x(before, TopAbs_FACE); x.More(); x.Next()) faces.Add(x.Current());
+    TopTools_MapOfShape seen;
+    for (TopExp_Explorer x(after, TopAbs_FACE); x.More(); x.Next()) {
+        if (!faces.Contains(x.Current())) return true;
+        seen.Add(x.Current());
+    }
+    return seen.Extent() != faces.Extent();
+}
+
 // Sews copies of the bodies' shapes in k passes at gap x i / k
 // (millimetres), each pass sewing what the one before left; stops once no
 // free edge is left. The first pass sews the whole shape; a later one is
@@ -243,6 +261,7 @@ int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sew
         if (int code = stop_requested()) return code;
         const TopoDS_Shape sewn_shape = pass->SewedShape();
         if (sewn_shape.IsNull()) return KI_invalid_geometry;
+        sewn->changed.push_back(faces_differ(current, sewn_shape));
         current = sewn_shape;
         const bool done = pass->NbFreeEdges() == 0;
         sewn->passes.push_back(std::move(pass));
