@@ -104,9 +104,12 @@ struct Piece {
 struct Sewn {
     std::unique_ptr<BRepBuilderAPI_Copy> copier;
     std::vector<std::unique_ptr<BRepBuilderAPI_Sewing>> passes;
-    // Per pass, whether it changed a face: a pass that gave back the very
-    // faces it was given replaced none of their edges or vertices either (a
-    // face is rebuilt with any of them), so it maps every entity to itself.
+    // Per pass, whether it may have changed a face: a later pass that gave
+    // back the very faces it was given replaced none of their edges or
+    // vertices either (a face is rebuilt with any of them), so it maps every
+    // entity to itself. The first pass is counted as changing them without
+    // the check: it joins all that the first tolerance reaches, so it nearly
+    // always does.
     std::vector<bool> changed;
 
     TopoDS_Shape image_after(const TopoDS_Shape& shape, std::size_t first_pass) const {
@@ -261,7 +264,7 @@ int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sew
         if (int code = stop_requested()) return code;
         const TopoDS_Shape sewn_shape = pass->SewedShape();
         if (sewn_shape.IsNull()) return KI_invalid_geometry;
-        sewn->changed.push_back(faces_differ(current, sewn_shape));
+        sewn->changed.push_back(i == 1 || faces_differ(current, sewn_shape));
         current = sewn_shape;
         const bool done = pass->NbFreeEdges() == 0;
         sewn->passes.push_back(std::move(pass));
