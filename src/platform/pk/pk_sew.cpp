@@ -25,6 +25,9 @@
 #include <TopTools_DataMapOfShapeInteger.hxx>
 #include <TopTools_OrientedShapeMapHasher.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopTools_MapOfShape.hxx>
+#include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS.hxx>
 #include <Geom_Curve.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
@@ -101,12 +104,20 @@ struct Piece {
 struct Sewn {
     std::unique_ptr<BRepBuilderAPI_Copy> copier;
     std::vector<std::unique_ptr<BRepBuilderAPI_Sewing>> passes;
+    // Per pass, whether it may have changed a face: a later pass that gave
+    // back the very faces it was given replaced none of their edges or
+    // vertices either (a face is rebuilt with any of them), so it maps every
+    // entity to itself. The first pass is counted as changing them without
+    // the check: it joins all that the first tolerance reaches, so it nearly
+    // always does.
+    std::vector<bool> changed;
 
     TopoDS_Shape image_after(const TopoDS_Shape& shape, std::size_t first_pass) const {
         TopoDS_Shape image = shape;
-        // One look-up per pass (IsModifiedSubShape would make the same one
-        // again): an unmodified shape comes back as itself.
+        // One look-up per pass that changed a face (IsModifiedSubShape would
+        // make the same one again): an unmodified shape comes back as itself.
         for (std::size_t i = first_pass; i < passes.size(); ++i) {
+            if (!changed[i]) continue;
             TopoDS_Shape next = passes[i]->ModifiedSubShape(image);
             if (!next.IsNull() && !next.IsSame(image)) image = std::move(next);
         }
@@ -149,9 +160,87 @@ int check_given(int n_bodies, const PK_BODY_t* bodies, std::vector<GivenBody>* g
     return KI_no_errors;
 }
 
+// Whether Open CASCADE's face analysis would change a face at the given
+// smallest tolerance: an edge of it too small to keep (the sewing makes it
+// degenerate: its 3D curve within a ball of that diameter, measured as the
+// sewing measures it, at five points about the middle of its ends), or no
+// edge that is not small or degenerate (the sewing removes the face).
+bool analysis_changes(const TopoDS_Face& face, double min_tolerance) {
+    int edges = 0, small = 0;
+    for (TopoDS_Iterator wires(face.Oriented(TopAbs_FORWARD)); wires.More(); wires.Next()) {
+        if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+        for (TopoDS_Iterator x(wires.Value().Oriented(TopAbs_FORWARD)); x.More(); x.Next()) {
+            const TopoDS_Edge& edge = TopoDS::Edge(x.Value());
+            ++edges;
+            if (BRep_Tool::Degenerated(edge)) {
+                ++small;
+                continue;
+            }
+            double first = 0.0, last = 0.0;
+            const Handle(Geom_Curve) curve = BRep_Tool::Curve(edge, first, last);
+            if (curve.IsNull()) continue;
+            constexpr int kPoints = 5;
+            const gp_Pnt middle((curve->Value(first).XYZ() + curve->Value(last).XYZ()) * 0.5);
+            const double step = (last - first) / (kPoints - 1);
+            double widest = 0.0;
+            for (int i = 0; i < kPoints; ++i) widest = std::max(widest, middle.Distance(curve->Value(first + i * step)));
+            if (2.0 * widest <= min_tolerance) return true;
+        }
+    }
+    return small == edges;
+}
+
+// The faces a later pass has to see, in the order the shape holds them: the
+// faces with a free edge (an edge of no other face), which are all the
+// sewing can join, and the faces its face analysis would change. Given the
+// shape as its context, Open CASCADE's sewing of these faces alone finds the
+// same free edges in the same order, joins and rebuilds as the sewing of the
+// whole shape would, and gathers the shells of the whole shape again the
+// same way; the faces left out pass through it as they were.
+std::vector<TopoDS_Shape> faces_to_resew(const TopoDS_Shape& shape, double min_tolerance) {
+    std::vector<TopoDS_Face> faces;
+    TopTools_MapOfShape seen;
+    TopTools_DataMapOfShapeInteger uses;  // an edge: its uses in the faces' wires
+    for (TopExp_Explorer x(shape, TopAbs_FACE); x.More(); x.Next()) {
+        if (!seen.Add(x.Current())) continue;
+        faces.push_back(TopoDS::Face(x.Current()));
+        for (TopoDS_Iterator wires(x.Current()); wires.More(); wires.Next()) {
+            if (wires.Value().ShapeType() != TopAbs_WIRE) continue;
+            for (TopoDS_Iterator edges(wires.Value()); edges.More(); edges.Next()) {
+                if (int* count = uses.ChangeSeek(edges.Value()))
+                    ++*count;
+                else
+                    uses.Bind(edges.Value(), 1);
+            }
+        }
+    }
+    std::vector<TopoDS_Shape> chosen;
+    for (const TopoDS_Face& face : faces) {
+        bool free_edge = false;
+        for (TopExp_Explorer x(face, TopAbs_EDGE); x.More() && !free_edge; x.Next())
+            free_edge = uses.Find(x.Current()) == 1;
+        if (free_edge || analysis_changes(face, min_tolerance)) chosen.push_back(face);
+    }
+    return chosen;
+}
+
+// Whether two shapes hold different faces (as sets of faces, whatever
+// their orientations and places in shells).
+bool faces_differ(const TopoDS_Shape& before, const TopoDS_Shape& after) {
+    TopTools_MapOfShape faces;
+    for (TopExp_Explorer x(before, TopAbs_FACE); x.More(); x.Next()) faces.Add(x.Current());
+    TopTools_MapOfShape seen;
+    for (TopExp_Explorer x(after, TopAbs_FACE); x.More(); x.Next()) {
+        if (!faces.Contains(x.Current())) return true;
+        seen.Add(x.Current());
+    }
+    return seen.Extent() != faces.Extent();
+}
+
 // Sews copies of the bodies' shapes in k passes at gap x i / k
 // (millimetres), each pass sewing what the one before left; stops once no
-// free edge is left.
+// free edge is left. The first pass sews the whole shape; a later one is
+// given the shape as its context and only the faces it can change.
 int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sewn, TopoDS_Shape* result) {
     BRep_Builder builder;
     TopoDS_Compound all;
@@ -162,12 +251,20 @@ int sew_copies(const std::vector<GivenBody>& given, double gap, int k, Sewn* sew
     TopoDS_Shape current = sewn->copier->Shape();
     for (int i = 1; i <= k; ++i) {
         auto pass = std::make_unique<BRepBuilderAPI_Sewing>(gap * i / k);
-        pass->Add(current);
+        std::vector<TopoDS_Shape> faces;
+        if (i > 1) faces = faces_to_resew(current, pass->MinTolerance());
+        if (faces.empty()) {
+            pass->Add(current);
+        } else {
+            pass->Load(current);
+            for (const TopoDS_Shape& face : faces) pass->Add(face);
+        }
         Handle(AbortProgress) progress = new AbortProgress();
         pass->Perform(progress->Start());
         if (int code = stop_requested()) return code;
         const TopoDS_Shape sewn_shape = pass->SewedShape();
         if (sewn_shape.IsNull()) return KI_invalid_geometry;
+        sewn->changed.push_back(i == 1 || faces_differ(current, sewn_shape));
         current = sewn_shape;
         const bool done = pass->NbFreeEdges() == 0;
         sewn->passes.push_back(std::move(pass));
