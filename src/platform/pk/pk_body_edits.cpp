@@ -25,7 +25,9 @@ int delete_body(int body) {
     const TopologyData* found = nullptr;
     if (int code = find_body(body, &found)) return code;
     if (int code = delete_fins(body)) return code;
-    return delete_with_attributes(body_entities(body));
+    const std::vector<int> entities = body_entities(body);
+    if (int code = delete_enquiry_geometry(entities)) return code;
+    return delete_with_attributes(entities);
 }
 
 namespace {

@@ -231,6 +231,7 @@ int attached_entity(int carrier, int* tag) {
     int new_tag = 0;
     if (int code = session().add(std::move(made), &new_tag)) return code;
     remembered->tag = new_tag;
+    remembered->made_by_enquiry = true;
     changed.geometry = std::move(remembered);
     if (int code = session().replace(carrier, std::move(changed))) {
         session().remove(new_tag);
@@ -380,6 +381,21 @@ int body_members(int body, int cls, int* count, int** array) {
 }
 
 }  // namespace
+
+int delete_enquiry_geometry(const std::vector<int>& tags) {
+    std::vector<int> made;
+    for (int tag : tags) {
+        const TopologyData* entity = nullptr;
+        if (find_topology(tag, &entity) != KI_no_errors || !entity->geometry) continue;
+        const AttachedGeometry& attached = *entity->geometry;
+        if (attached.made_by_enquiry && attached.tag != 0 && names_attached(attached.tag, attached))
+            made.push_back(attached.tag);
+    }
+    for (int tag : made)
+        if (session().find(tag))
+            if (int code = session().remove(tag)) return code;
+    return KI_no_errors;
+}
 
 }  // namespace pk_layer
 

@@ -176,6 +176,10 @@ struct TransformData {
 struct AttachedGeometry {
     int tag = 0;
     std::variant<std::monostate, gp_Pnt, CurveData, SurfaceData> geometry;
+    // The tag was made by an enquiry (the point of a vertex, the curve of an
+    // edge asked for), not by the caller: like the carrier it belongs to the
+    // body, and goes when the body is deleted.
+    bool made_by_enquiry = false;
 };
 
 struct CompletedBody;  // pk_topology.h

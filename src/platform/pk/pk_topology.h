@@ -171,6 +171,13 @@ int delete_with_attributes(const std::vector<int>& tags);
 // Defined with the enquiries.
 int delete_fins(int body);
 
+// Deletes the geometry entities the enquiries made for the vertices and
+// edges among tags (the point of a vertex, the curve of an edge asked for,
+// while they still name that geometry), when their body is deleted: they
+// belong to the body as the geometry does; the caller's own geometry
+// entities stay. Journaled; 0 or a code. Defined with the enquiries.
+int delete_enquiry_geometry(const std::vector<int>& tags);
+
 // Whether face (a face of the sheet body) is the back of a lamina: a face
 // without a surface each of whose loops runs the other way over a loop of a
 // face with one (a disc scribed on a minimal body, its surface attached to

@@ -2,12 +2,15 @@
 // curves), IDPOFV, ENBYTY, the PK_BODY_ask_ calls, PK_SHELL_ask_oriented_
 // faces, OUBSED, OUGEEF and CLPTEN; Open CASCADE's seams never show; bad
 // input gives codes.
+#include <BRepPrimAPI_MakeBox.hxx>
+
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "platform/pk/pk_body_test_support.h"
 #include "platform/pk/pk_graph_test_support.h"
+#include "platform/pk/pk_rework_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
 
@@ -180,6 +183,39 @@ TEST_F(EnquiryTest, PointOfAVertexOrNone) {
     EXPECT_EQ(ifail, KI_wrong_class);
     IDPOFV(&box.vertices[3], nullptr, &ifail);
     EXPECT_EQ(ifail, KI_null_argument);
+}
+
+// The points IDPOFV makes for the vertices of a body imported from a shape
+// (they had no point entity) belong to the body: deleting the body deletes
+// them, so that a body that is made, asked about and given up leaves
+// nothing behind. A point the caller attached stays the caller's.
+TEST_F(EnquiryTest, PointsMadeForAVertexGoWithItsBody) {
+    const long before = pk_layer_live_entities();
+    const int body = pk_test::body_from(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), KI_body_solid);
+    ASSERT_NE(body, 0);
+    std::vector<int> made;
+    for (int vertex : pk_test::entities_of(body, KI_class_vertex)) {
+        int point = 0, ifail = -1;
+        IDPOFV(&vertex, &point, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        ASSERT_NE(point, 0);
+        made.push_back(point);
+    }
+    ASSERT_EQ(made.size(), 8u);
+    EXPECT_EQ(pk_test::delent(body), KI_no_errors);
+    EXPECT_EQ(pk_layer_live_entities(), before);
+    for (int point : made) {
+        PK_CLASS_t cls = 0;
+        EXPECT_EQ(PK_ENTITY_ask_class(point, &cls), KI_bad_tag) << point;
+    }
+
+    const pk_test::BoxGraph box = pk_test::box_graph(1.0, 1.0, 1.0);
+    const int given = pk_test::point_at(0.0, 0.0, 0.0);
+    ASSERT_EQ(pk_test::attgeo(box.vertices[0], given, 1), KI_no_errors);
+    EXPECT_EQ(pk_test::delent(box.body), KI_no_errors);
+    PK_CLASS_t cls = 0;
+    EXPECT_EQ(PK_ENTITY_ask_class(given, &cls), KI_no_errors);
+    EXPECT_EQ(pk_test::delent(given), KI_no_errors);
 }
 
 TEST_F(EnquiryTest, BodyTypesAndMembers) {
