@@ -179,5 +179,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A body exactly when the route says so.
     if ((status == 0) != (body > 0)) std::abort();
     free_gco_block(&block);
+    // The session goes with the input: Open CASCADE's arrays hold their
+    // storage by a pointer shifted by their lower bound, so that the leak
+    // check could not tell the bodies a live session keeps from lost memory.
+    pk_layer_stop();
     return 0;
 }
