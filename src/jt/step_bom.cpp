@@ -72,14 +72,11 @@ std::vector<std::string> step_bom_arguments(const std::string& converter, const 
 }
 
 std::string create_step_bom_gco_file(const std::string& temp_dir, const std::string& output_path) {
-    // A name without a directory is its own base name; one that ends in a
-    // separator has none, and the file is named by the route.
-    const char* after_separator = path_base_name(output_path.c_str());
-    std::string base = after_separator ? after_separator
-                       : output_path.find_first_of("/\\") == std::string::npos ? output_path
-                                                                                 : std::string();
-    const size_t dot = base.find_last_of('.');
-    if (dot != std::string::npos && dot > 0) base.resize(dot);
+    // The output's base name without its extension (a name that is only an
+    // extension keeps it); one that ends in a separator has none, and the
+    // file is named by the route.
+    const PathParts parts = split_path_parts(output_path);
+    std::string base = parts.base.empty() && parts.has_extension ? "." + parts.extension : parts.base;
     if (base.empty()) base = "stepbom";
     const std::string stem = join_path(temp_dir, base.c_str());
     const std::string plain = stem + ".gco";

@@ -33,13 +33,6 @@ static char* copy_text(const char* text) {
     return copy;
 }
 
-// Lower-case copy of a key or block name.
-static std::string lower_case_key(const char* text) {
-    std::string lower = text ? text : "";
-    if (!lower.empty()) str_to_lower(&lower[0]);
-    return lower;
-}
-
 // ---- Block walk ------------------------------------------------------------
 
 namespace {
@@ -270,7 +263,7 @@ int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& 
             if (tokens.size() == 3 && tokens[1] == "=") {
                 strip_quotes(tokens[2]);
                 // The first value of a key is the one kept, and so its line.
-                key_lines.emplace(lower_case_key(block_name) + "\n" + lower_case_key(tokens[0].c_str()),
+                key_lines.emplace(lower_case_copy(block_name) + "\n" + lower_case_copy(tokens[0].c_str()),
                                   line_number);
                 addKey(map, tokens[0].c_str(), tokens[2].c_str());
                 return;
@@ -292,7 +285,7 @@ int Eai_ConfigFile_IO::readBlock(const char* block_name, Generic_CharChar_Hash& 
 
 int32_t Eai_ConfigFile_IO::keyLine(const char* block_name, const char* key) const {
     if (!block_name || !key) return 0;
-    const auto found = key_lines.find(lower_case_key(block_name) + "\n" + lower_case_key(key));
+    const auto found = key_lines.find(lower_case_copy(block_name) + "\n" + lower_case_copy(key));
     return found == key_lines.end() ? 0 : found->second;
 }
 

@@ -264,14 +264,6 @@ bool is_real_text(const char* text) {
     return end != text && *end == '\0' && std::isfinite(v);
 }
 
-std::string lower_case_copy(const char* text) {
-    std::string lower = text ? text : "";
-    for (char& c : lower) {
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    }
-    return lower;
-}
-
 }  // namespace
 
 // ---- Block conversion --------------------------------------------------------------

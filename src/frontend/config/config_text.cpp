@@ -192,3 +192,11 @@ bool prepare_config_line(const std::string& piece, std::string& filtered, std::v
     tokenize_config_line(expanded, tokens);
     return true;
 }
+
+std::string lower_case_copy(const char* text) {
+    std::string lower = text ? text : "";
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return lower;
+}

@@ -65,6 +65,10 @@ void tokenize_config_line(const std::string& line, std::vector<std::string>& tok
 // Removes one pair of enclosing double quotes, when text has both.
 void strip_quotes(std::string& text);
 
+// Copy of text (null: empty) with its ASCII capitals made small: keys and
+// block names compare without regard to case.
+std::string lower_case_copy(const char* text);
+
 // True when text holds a letter, or a punctuation character other than '-' and ','.
 bool has_letter_or_mark(const char* text);
 
