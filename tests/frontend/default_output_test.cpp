@@ -84,8 +84,8 @@ TEST_F(DefaultOutput, DamagedModelSaysWhyOnStandardError) {
         SCOPED_TRACE(extra.empty() ? "default" : "quiet");
         const BinaryRun run = translate(model, extra.empty() ? "default" : "quiet", extra);
         EXPECT_NE(run.errors.find("damaged CATIA model file"), std::string::npos) << run.errors;
-        EXPECT_NE(run.errors.find("rings do not end within"), std::string::npos) << run.errors;
-        EXPECT_EQ(run.output.find("rings do not end within"), std::string::npos) << run.output;
+        EXPECT_NE(run.errors.find("rings do not end"), std::string::npos) << run.errors;
+        EXPECT_EQ(run.output.find("rings do not end"), std::string::npos) << run.output;
     }
 }
 

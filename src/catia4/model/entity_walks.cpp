@@ -114,7 +114,10 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
         };
         // A walk continued from the entity the last call gave keeps counting
         // its visits; any other start begins a new count.
-        if (*previous == 0 || *previous != walk->last_entity) walk->visits = 0;
+        if (*previous == 0 || *previous != walk->last_entity) {
+            walk->visits = 0;
+            walk->given.clear();
+        }
         const int64_t visit_bound = get_block_size(KW_INDEX_BLOCK) / 8 + 1;
         const int32_t root = root_word();
         int32_t w;
@@ -163,6 +166,16 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
                 if (t > 0 && (n == 0 || in_list(t, types, n))) {
                     *next = record ? static_cast<int32_t>(load_be32(record + 20)) : link5_word(w);
                     if (*next != 0) {
+                        // A record met again: the ring loops back into
+                        // itself, and the walk would give the same entities
+                        // round and round until its visits ran out.
+                        if (!walk->given.mark(w)) {
+                            report_model_damage(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w),
+                                                "the entity rings do not end: record %d comes round again", w);
+                            *next = -9999;
+                            *status = 1991;
+                            break;
+                        }
                         if (record) prefetch_walk_ahead(record);
                         break;
                     }

@@ -25,17 +25,47 @@
 #ifndef KW_CATIA4_MODEL_ENTITY_WALKS_H
 #define KW_CATIA4_MODEL_ENTITY_WALKS_H
 
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int KW_ENTITY_TYPE_LIST_SIZE = 59;   // entries of default_entity_types
 
 // Member walk mode of gisetl: entity E (0 = off) and the next pointer k.
 void set_member_walk(int32_t entity, int32_t next_pointer);
 
+// A set of Index records, as one bit per word of the Index: marking costs a
+// bit test, and clearing costs only the words that were marked.
+class IndexRecordMarks {
+public:
+    // Marks record w (its first word, >= 0); false when it was marked already.
+    bool mark(int32_t w) {
+        const std::size_t word = static_cast<std::size_t>(w) >> 6;
+        const uint64_t bit = uint64_t{1} << (w & 63);
+        if (word >= bits_.size()) bits_.resize(word + 1 > 2 * bits_.size() ? word + 1 : 2 * bits_.size(), 0);
+        uint64_t& held = bits_[word];
+        if (held & bit) return false;
+        if (held == 0) used_.push_back(word);
+        held |= bit;
+        return true;
+    }
+    void clear() {
+        for (std::size_t word : used_) bits_[word] = 0;
+        used_.clear();
+    }
+
+private:
+    std::vector<uint64_t> bits_;
+    std::vector<std::size_t> used_;   // the words of bits_ that are not zero
+};
+
 // The state of one entity walk continued call after call.
 struct EntityWalk {
     int32_t last_entity = 0;   // entity the walk's last call gave; 0 none (the next call starts a new count)
     int64_t visits = 0;        // records visited since the walk began
+    // The Index records that gave an entity since the walk began: a ring
+    // that comes round to one of them again loops without its head.
+    IndexRecordMarks given;
 };
 
 // The next entity after `previous` (0 = first) whose type is in the list

@@ -313,3 +313,28 @@ TEST_F(Walks, WorkspaceRingEnds) {
 }
 
 }  // namespace
+
+namespace {
+
+// A ring whose last record links back into the ring instead of to its head:
+// the walk gives each entity once, then fails (status 1999), however far
+// into the ring the link leads back.
+TEST_F(Walks, ARingThatLoopsBackGivesEachEntityOnce) {
+    for (int back_to : {0, 1, 3}) {
+        SCOPED_TRACE(back_to);
+        reset_model_state();
+        CatiaWriterModel m;
+        for (int i = 0; i < 4; ++i) m.entities.push_back(catia_point(i, 0, 0));
+        m.entities.back().ring_next = back_to;
+        CatiaWriterLayout layout;
+        ASSERT_EQ(open_written(m, &layout), 0);
+        int status = 0;
+        const std::vector<WalkRow> rows = walk_all({}, &status);
+        EXPECT_EQ(status, 1999);
+        std::vector<int32_t> entities;
+        for (const WalkRow& r : rows) entities.push_back(r.entity);
+        EXPECT_EQ(entities, layout.entity_numbers);
+    }
+}
+
+}  // namespace
