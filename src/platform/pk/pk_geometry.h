@@ -108,13 +108,16 @@ bool surface_passes(const SurfaceData& surface);
 // Whether a surface cuts itself within the (u, v) box [u0, u1] x [v0, v1],
 // and where (*where, millimetres). Planes, cylinders, cones, spheres and
 // ring tori never do; a torus whose major radius is not above its minor one
-// always does (at its centre); nor does a flat surface. Other surfaces: the
-// box in 8 x 8 cells, and Open CASCADE's surface intersection of each two
-// cells that are not neighbours (across a closed surface's seam too) and
-// whose boxes (grown by twice how far the cells bulge between their sample
-// points) meet; a line of intersection longer than a micron is a cut.
+// always does (at its centre); nor does a flat surface or one bilinear
+// patch (a B-spline or Bezier surface of degree 1 with two poles each way,
+// without weights). Other surfaces: the box in 8 x 8 cells, and Open
+// CASCADE's surface intersection of each two cells that are not neighbours
+// (across a closed surface's seam too) and whose boxes (grown by twice how
+// far the cells bulge between their sample points) meet; a line of
+// intersection longer than a micron is a cut. *intersections, when given,
+// counts the pairs of cells given to the intersection.
 bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
-                         gp_Pnt* where);
+                         gp_Pnt* where, int* intersections = nullptr);
 
 }  // namespace pk_layer
 

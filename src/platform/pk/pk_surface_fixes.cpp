@@ -109,10 +109,25 @@ double chord_length(const Handle(Geom_Curve)& curve, double t0, double t1) {
     return length;
 }
 
+// Whether a B-spline or Bezier surface is one bilinear patch: degree 1 and
+// two poles each way, without weights. Such a patch is p + u a + v b + u v c
+// (the same polynomial past its knots): when a, b and c are independent,
+// the coordinates of a point in that frame give back its (u, v), so no two
+// parameters meet; when they are not, the patch is flat. Either way it
+// cannot cut itself along a line, over any (u, v) box. (Patches flat but
+// for the rounding of their poles, which the planarity test at a tenth of a
+// nanometre does not take as flat, made Open CASCADE's intersection of the
+// cells run for seconds, coplanar cell against coplanar cell.)
+bool bilinear_patch(const GeomAdaptor_Surface& adaptor) {
+    return adaptor.UDegree() == 1 && adaptor.VDegree() == 1 && adaptor.NbUPoles() == 2 && adaptor.NbVPoles() == 2 &&
+           !adaptor.IsURational() && !adaptor.IsVRational();
+}
+
 }  // namespace
 
 bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
-                         gp_Pnt* where) {
+                         gp_Pnt* where, int* intersections) {
+    if (intersections) *intersections = 0;
     if (surface.IsNull() || !(u1 > u0) || !(v1 > v0)) return false;
     const GeomAdaptor_Surface adaptor(surface);
     switch (adaptor.GetType()) {
@@ -127,6 +142,10 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
         *where = torus.Location();
         return true;
     }
+    case GeomAbs_BezierSurface:
+    case GeomAbs_BSplineSurface:
+        if (bilinear_patch(adaptor)) return false;
+        break;
     default:
         break;
     }
@@ -172,6 +191,7 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
                 surface, u0 + du * ip, u0 + du * (ip + 1), v0 + dv * jp, v0 + dv * (jp + 1));
             Handle(Geom_RectangularTrimmedSurface) second = new Geom_RectangularTrimmedSurface(
                 surface, u0 + du * iq, u0 + du * (iq + 1), v0 + dv * jq, v0 + dv * (jq + 1));
+            if (intersections) ++*intersections;
             GeomAPI_IntSS intersection(first, second, 1e-6);
             if (!intersection.IsDone()) continue;
             for (int k = 1; k <= intersection.NbLines(); ++k) {
