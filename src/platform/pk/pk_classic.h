@@ -433,8 +433,10 @@ void CRLFPS(const int* count, const int* curves, const int* degree, const int* f
  * or 3 (u, v, weight); order 2 .. 26; count points; knots: count + order,
  * every knot repeated as often as its multiplicity; knot_count: count +
  * order, or 0 meaning that number. The checks, codes and breaks of CRBSPS
- * (points that are not numbers give KI_bad_value; (u, v) points meet within
- * 1e-12 of the largest coordinate, or of 1). split: 1, the data is one
+ * (points that are not numbers give KI_bad_value, and so does a (u, v)
+ * coordinate in the surface's own parameters that times its weight passes
+ * half the largest number; (u, v) points meet within 1e-12 of the largest
+ * coordinate, or of 1). split: 1, the data is one
  * curve; no other value is taken (KI_bad_token). The curve may run outside
  * the surface's parameter range; nothing checks it. *n: 1; *list: a tag
  * list holding the SP curve. */

@@ -20,6 +20,7 @@
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <ShapeAnalysis_Edge.hxx>
+#include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeAnalysis_Wire.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeExtend_Status.hxx>
@@ -36,6 +37,7 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Wire.hxx>
 
@@ -429,6 +431,82 @@ int repair_face(int face_tag, const PK_FACE_repair_o_t& options, PK_TOPOL_track_
     return import_reworked(copy, result, context->History().get(), tracking);
 }
 
+// Whether an edge of the shape has no (u, v) curve on a face of the shape
+// that holds it.
+bool edge_without_pcurve(const TopoDS_Shape& shape) {
+    const ShapeAnalysis_Edge analysis;
+    for (TopExp_Explorer faces(shape, TopAbs_FACE); faces.More(); faces.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(faces.Current());
+        for (TopExp_Explorer edges(face, TopAbs_EDGE); edges.More(); edges.Next())
+            if (!analysis.HasPCurve(TopoDS::Edge(edges.Current()), face)) return true;
+    }
+    return false;
+}
+
+// ShapeFix_Solid's fix of one solid in the context: whether it changed
+// anything, and *fixed the solid it gives. The fix mends the solid's
+// shells, then turns a solid of one closed shell outwards where Open
+// CASCADE's solid classifier finds it inside out. That classifier's
+// constructor throws on a face with an edge that has no (u, v) curve on it,
+// and leaves the face intersectors it made unfreed; the fix catches the
+// throw and keeps the shell as it is. So the shells are mended by the fix
+// alone, and a solid of one shell is then turned here as the fix turns it,
+// except that a shell with such an edge (still, after the shells' fix) is
+// kept as it is without asking the classifier, as the caught throw left
+// it. A solid of other shells is taken through the fix's second stage.
+bool fix_solid(const TopoDS_Solid& solid, const Handle(ShapeBuild_ReShape)& context,
+               const Handle(AbortProgress)& progress, TopoDS_Shape* fixed) {
+    ShapeFix_Solid fixer;
+    fixer.SetContext(context);
+    fixer.Init(solid);
+    int shells_before = 0;
+    for (TopExp_Explorer shells(context->Apply(solid), TopAbs_SHELL); shells.More(); shells.Next()) ++shells_before;
+    if (shells_before != 1) {
+        const bool done = fixer.Perform(progress->Start());
+        *fixed = fixer.Solid();
+        return done;
+    }
+    fixer.FixShellOrientationMode() = 0;
+    const bool done = fixer.Perform(progress->Start());
+    if (stop_requested() != KI_no_errors) return false;
+    if (fixer.FixShellTool()->NbShells() != 1) {
+        ShapeFix_Solid orienting;
+        orienting.SetContext(context);
+        orienting.Init(solid);
+        orienting.FixShellMode() = 0;
+        const bool oriented = orienting.Perform(progress->Start());
+        *fixed = orienting.Solid();
+        return done || oriented;
+    }
+    TopoDS_Shape shape = context->Apply(solid);
+    bool closed = false;
+    TopExp_Explorer first(shape, TopAbs_SHELL);
+    if (first.More()) {
+        TopoDS_Shell shell = TopoDS::Shell(first.Current());
+        ShapeAnalysis_FreeBounds free_bounds(shell);
+        closed = !TopExp_Explorer(free_bounds.GetClosedWires(), TopAbs_EDGE).More() &&
+                 !TopExp_Explorer(free_bounds.GetOpenWires(), TopAbs_EDGE).More();
+        shell.Closed(closed);
+    }
+    if (!closed) {
+        // No solid of an open shell: the shell takes the solid's place.
+        context->Replace(shape, TopoDS_Iterator(shape, false).Value());
+        *fixed = fixer.Solid();
+        return true;
+    }
+    const TopoDS_Iterator children(shape);
+    if (children.More() && children.Value().ShapeType() == TopAbs_SHELL &&
+        !edge_without_pcurve(children.Value())) {
+        const TopoDS_Solid turned = fixer.SolidFromShell(TopoDS::Shell(children.Value()));
+        if (fixer.Status(ShapeExtend_DONE2)) {
+            context->Replace(shape, turned);
+            shape = turned;
+        }
+    }
+    *fixed = TopoDS::Solid(shape);
+    return done;
+}
+
 int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* status,
                   PK_TOPOL_track_r_t* tracking) {
     if (options.o_t_version != 1) return KI_bad_option;
@@ -457,12 +535,10 @@ int repair_shells(int body, const PK_BODY_repair_shells_o_t& options, int* statu
     bool changed = false;
     if (copy.type == KI_body_solid) {
         for (TopExp_Explorer solids(copy.shape, TopAbs_SOLID); solids.More(); solids.Next()) {
-            ShapeFix_Solid fixer;
-            fixer.SetContext(context);
-            fixer.Init(TopoDS::Solid(solids.Current()));
-            if (fixer.Perform(progress->Start())) {
+            TopoDS_Shape fixed;
+            if (fix_solid(TopoDS::Solid(solids.Current()), context, progress, &fixed)) {
                 changed = true;
-                context->Replace(solids.Current(), fixer.Solid());
+                context->Replace(solids.Current(), fixed);
             }
         }
         result = context->Apply(copy.shape);

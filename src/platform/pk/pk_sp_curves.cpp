@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -56,6 +57,11 @@ void take_back(const int* tags, std::size_t count) {
 // (u, v) control points closer than this, relative to the largest
 // coordinate (or 1), meet.
 constexpr double kMeetingParameters = 1e-12;
+
+// The largest (u, v) coordinate times its weight taken. The knots are
+// clamped, and the curve is evaluated, on the weighted coordinates and
+// their blends: with the room of a factor two these stay finite.
+constexpr double kLargestWeightedParameter = std::numeric_limits<double>::max() / 2;
 
 // Adds the entities in order and gives their tags. When one cannot be
 // added, those added before it are deleted again, so that a failing call
@@ -272,7 +278,11 @@ extern "C" void CRSPCU(const int* surface, const int* dimension, const int* orde
             const gp_Pnt2d uv = on->parameters.to_surface(p[0], p[1]);
             if (!std::isfinite(uv.X()) || !std::isfinite(uv.Y())) return KI_bad_value;
             if (dim == 3 && !pk_layer::weight_ok(p[2])) return KI_bad_value;
-            net.set(i, 0, gp_Pnt(uv.X(), uv.Y(), 0.0), dim == 3 ? p[2] : 1.0);
+            const double weight = dim == 3 ? p[2] : 1.0;
+            if (!(std::fabs(uv.X()) * weight <= pk_layer::kLargestWeightedParameter) ||
+                !(std::fabs(uv.Y()) * weight <= pk_layer::kLargestWeightedParameter))
+                return KI_bad_value;
+            net.set(i, 0, gp_Pnt(uv.X(), uv.Y(), 0.0), weight);
             largest = std::max({largest, std::fabs(uv.X()), std::fabs(uv.Y())});
         }
         if (!net.to_occt_form(true, pk_layer::kMeetingParameters * (1.0 + largest))) return KI_curve_break;

@@ -5,11 +5,15 @@
 // input, tracking and roll-back.
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_NurbsConvert.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
+#include <Geom2d_Curve.hxx>
 #include <Geom_Plane.hxx>
 #include <gp_Pln.hxx>
+#include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Shell.hxx>
 #include <TopoDS_Solid.hxx>
 #include <TopoDS_Wire.hxx>
@@ -17,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "pk_rework_test_support.h"
@@ -369,6 +374,65 @@ TEST_F(PkRepairsTest, RollingBackAShellRepairRestoresTheBody) {
     ASSERT_EQ(rolblm(), KI_no_errors);
     EXPECT_EQ(body_digest(body), before);
     EXPECT_FALSE(pk_layer::shape_valid(completed(body)->shape, KI_body_solid));
+}
+
+// A box of B-spline faces (on none of them, as on a plane, does Open
+// CASCADE make an edge's (u, v) curve when asked) whose last edge has no
+// (u, v) curve on either of its faces (faces after others in the shell);
+// with collapsed, the edge's range is
+// also one point, so that the shell fix cannot make the curves again.
+TopoDS_Shape spline_box_without_pcurves(bool collapsed) {
+    const TopoDS_Shape box = BRepBuilderAPI_NurbsConvert(BRepPrimAPI_MakeBox(10, 20, 30).Shape()).Shape();
+    TopTools_IndexedDataMapOfShapeListOfShape faces_of;
+    TopExp::MapShapesAndAncestors(box, TopAbs_EDGE, TopAbs_FACE, faces_of);
+    const int last = faces_of.Extent();
+    const TopoDS_Edge edge = TopoDS::Edge(faces_of.FindKey(last));
+    BRep_Builder builder;
+    for (const TopoDS_Shape& face : faces_of.FindFromIndex(last))
+        builder.UpdateEdge(edge, Handle(Geom2d_Curve)(), TopoDS::Face(face), BRep_Tool::Tolerance(edge));
+    if (collapsed) {
+        double first = 0, last = 0;
+        BRep_Tool::Range(edge, first, last);
+        builder.Range(edge, first, first);
+    }
+    const TopExp_Explorer solids(box, TopAbs_SOLID);
+    return solids.Current();
+}
+
+// The shell repair of a solid whose shell has an edge without (u, v) curves
+// on its faces. Where the shell fix cannot make them again, the shell is
+// kept as it is without asking Open CASCADE's solid classifier (which
+// throws on such a face and leaks what it made; the test program runs
+// under LeakSanitizer). Either way the fix reports no change: the repair
+// fails and leaves the body as it was.
+TEST_F(PkRepairsTest, ShellRepairOfAnEdgeWithoutCurvesOnItsFaces) {
+    struct Case {
+        const char* name;
+        bool collapsed;
+        int status;
+    };
+    const Case cases[] = {
+        {"the shell fix makes the curves", false, KI_repair_shells_failed},
+        {"the edge's range is one point", true, KI_repair_shells_failed},
+    };
+    for (const Case& c : cases) {
+        const int body = body_from(spline_box_without_pcurves(c.collapsed), KI_body_solid);
+        ASSERT_FALSE(pk_layer::shape_valid(completed(body)->shape, KI_body_solid)) << c.name;
+        const std::string before = body_digest(body);
+        const std::size_t faces = entities_of(body, KI_class_face).size();
+        const PK_BODY_repair_shells_o_t options = shell_options();
+        int status = 0;
+        PK_TOPOL_track_r_t tracking{};
+        ASSERT_EQ(PK_BODY_repair_shells(body, &options, &status, &tracking), KI_no_errors) << c.name;
+        EXPECT_EQ(status, c.status) << c.name;
+        EXPECT_EQ(entities_of(body, KI_class_face).size(), faces) << c.name;
+        if (status == KI_repair_shells_failed) {
+            EXPECT_EQ(body_digest(body), before) << c.name;
+        }
+        EXPECT_EQ(pk_layer::shape_valid(completed(body)->shape, KI_body_solid), status == KI_repair_shells_ok)
+            << c.name;
+        EXPECT_EQ(PK_TOPOL_track_r_f(&tracking), KI_no_errors) << c.name;
+    }
 }
 
 TEST_F(PkRepairsTest, ShellRepairRefusesBadInput) {

@@ -213,6 +213,55 @@ TEST_F(PkTest, BadSpCurveDataGivesCodesAndNoEntity) {
     EXPECT_EQ(read.surface, -1);
 }
 
+// A rational (u, v) point far out, whose coordinates times its weight pass
+// the largest number, is refused: the curve's knots are clamped, and the
+// curve evaluated, on those weighted coordinates, which would make its start
+// infinite. Points as far out whose weighted coordinates stay finite are
+// taken, and the curve they make gives finite points at the ends of its
+// interval. (Degree 1 with unclamped knots, on the plane whose (u, v) are
+// metres, millimetres inside.)
+TEST_F(PkTest, SpCurveOfOverflowingWeightedPointsIsRefused) {
+    const int surface = plane_surface();
+    struct Case {
+        const char* name;
+        double u, weight;
+        int code;
+    };
+    const Case cases[] = {
+        {"u times the weight overflows", -7.4059996157196822e+304, 2.4609375, KI_bad_value},
+        {"u farther out, overflowing with weight 2", 1.0e305, 2.0, KI_bad_value},
+        {"u as far out with weight 1", -7.4059996157196822e+304, 1.0, KI_no_errors},
+        {"u as far out with a small weight", -7.4059996157196822e+304, 1e-3, KI_no_errors},
+        {"u near and a large weight", -0.015625, 2.4609375e90, KI_no_errors},
+    };
+    for (const Case& c : cases) {
+        UvData d;
+        d.dimension = 3;
+        d.order = 2;
+        d.count = 3;
+        d.points = {c.u, -0.015625, c.weight, 6.3289809232263682e-320, -0.015625, 0.5546875, 0.90625, 280, 1.0546875};
+        d.knots = {7.5625, 8.3125, 8.8125, 9.3125, 10.0625};
+        const long entities = pk_layer_live_entities();
+        int n = -7, list = -7;
+        ASSERT_EQ(crspcu(surface, d, &n, &list), c.code) << c.name;
+        if (c.code != KI_no_errors) {
+            EXPECT_EQ(n, -7) << c.name;
+            EXPECT_EQ(list, -7) << c.name;
+            EXPECT_EQ(pk_layer_live_entities(), entities) << c.name;
+            continue;
+        }
+        const std::vector<int> held = values_of(list);
+        ASSERT_EQ(held.size(), 1u) << c.name;
+        double t0 = 0, t1 = 0;
+        ASSERT_EQ(encupa(held[0], &t0, &t1), KI_no_errors) << c.name;
+        for (double t : {t0, 0.5 * (t0 + t1), t1}) {
+            Xyz point{};
+            ASSERT_EQ(enpopc(held[0], t, &point), KI_no_errors) << c.name << " at " << t;
+            for (double x : point) EXPECT_TRUE(std::isfinite(x)) << c.name << " at " << t;
+        }
+    }
+}
+
 // --- Projection ---------------------------------------------------------------
 
 namespace {
