@@ -5,11 +5,13 @@
 // Boolean and offset algorithms read and do not change, and import the
 // result into the body they change with the tags the algorithm's history
 // keeps (pk_topology.h).
+#include <BRepAdaptor_Curve.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <BRepOffsetAPI_MakeOffsetShape.hxx>
 #include <BRepTools_History.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
@@ -152,6 +154,38 @@ int subtract(int target, int tools, int* results, int* n_results) {
     return KI_no_errors;
 }
 
+// The length (millimetres) of a body's edges, each once, as Open CASCADE's
+// linear properties of the body give it. An edge without a curve in space is
+// measured there through its curve on a face, whose adaptor can say it is a
+// B-spline without holding one (the properties then read a null curve):
+// such an edge is measured along chords between 65 of its points instead.
+double edges_length(const TopoDS_Shape& shape) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    GProp_GProps measured;
+    double chords = 0.0;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (!BRep_Tool::IsGeometric(edge)) continue;
+        BRepAdaptor_Curve curve(edge);
+        if (!curve.Is3DCurve() && curve.GetType() == GeomAbs_BSplineCurve) {
+            constexpr int kChords = 64;
+            const double t0 = curve.FirstParameter(), t1 = curve.LastParameter();
+            gp_Pnt previous = curve.Value(t0);
+            for (int k = 1; k <= kChords; ++k) {
+                const gp_Pnt next = curve.Value(t0 + (t1 - t0) * k / kChords);
+                chords += previous.Distance(next);
+                previous = next;
+            }
+            continue;
+        }
+        GProp_GProps one;
+        BRepGProp::LinearProperties(edge, one);
+        measured.Add(one);
+    }
+    return measured.Mass() + chords;
+}
+
 int offset(int body_tag, double distance, double tolerance, int* state) {
     if (!std::isfinite(distance) || std::fabs(distance) < kSmallestOffset || std::fabs(distance) > kLargestOffset)
         return KI_bad_value;
@@ -166,9 +200,7 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     // An offset too short for the length of the body's edges (each edge
     // once; a degenerate edge has none) is refused before Open CASCADE
     // starts.
-    GProp_GProps edges;
-    BRepGProp::LinearProperties(before->shape, edges, true);
-    const double edge_length = edges.Mass() / kMillimetresPerMetre;
+    const double edge_length = edges_length(before->shape) / kMillimetresPerMetre;
     if (!(edge_length <= kMostEdgeLengthPerOffset * std::fabs(distance))) return KI_offset_failed;
 
     BRepOffsetAPI_MakeOffsetShape maker;
