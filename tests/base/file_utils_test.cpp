@@ -20,6 +20,7 @@
 #include "base/run_options.h"
 #include "base/run_status.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace fs = std::filesystem;
 

@@ -11,6 +11,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "support/test_output_dir.h"
 #include "support/test_progress_file.h"
 
 namespace {

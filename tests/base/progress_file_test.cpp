@@ -17,6 +17,7 @@
 #include "base/program_code.h"
 #include "base/run_options.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "base/message_log.h"
 #include "base/run_options.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "base/text_file.h"
+#include "support/test_output_dir.h"
 
 #include <gtest/gtest.h>
 

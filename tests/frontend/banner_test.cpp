@@ -22,6 +22,7 @@
 #include "frontend/config/config_file_location.h"
 #include "frontend/config/config_test_support.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 
 #include "frontend/config/config_test_support.h"
 #include "support/catia_model_writer.h"
+#include "support/test_output_dir.h"
 
 namespace program_run {
 

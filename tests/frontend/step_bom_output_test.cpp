@@ -77,7 +77,7 @@ class StepBomOutput : public program_run::ProgramRunTest {
 protected:
     void SetUp() override {
         ProgramRunTest::SetUp();
-        ASSERT_TRUE(exists(KW_STEP_BOM_TEST_CONVERTER)) << KW_STEP_BOM_TEST_CONVERTER;
+        ASSERT_TRUE(exists(converter)) << converter;
         model = dir + "/assy.model";
         ASSERT_TRUE(save_catia_file(model, write_catia_model(sample_bracket_model())));
         out = dir + "/out.stpx";
@@ -91,7 +91,7 @@ protected:
         const std::string install = dir + "/" + name;
         config_test::make_dir(install);
         config_test::make_dir(install + "/bin");
-        EXPECT_EQ(symlink(KW_STEP_BOM_TEST_CONVERTER, (install + "/bin/qel_stepbom.exe").c_str()), 0);
+        EXPECT_EQ(symlink(converter.c_str(), (install + "/bin/qel_stepbom.exe").c_str()), 0);
         return install;
     }
 
@@ -113,6 +113,8 @@ protected:
     std::vector<std::string> received() const { return text_lines(read_file(out + ".args")); }
     std::string confirm() const { return read_file(dir + "/kw_confirm7"); }
 
+    // The test converter, built beside the test programs.
+    const std::string converter = program_run::build_directory() + "/tests/step_bom_test_converter";
     std::string model;           // the sample assembly
     std::string out;             // the STEP BOM output the converter writes
     std::string progress_path;   // the run's progress file

@@ -19,6 +19,7 @@
 #include <array>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <tuple>
@@ -31,6 +32,12 @@
 #include "support/jt_shape_triangles.h"
 #include "support/triangle_mesh_check.h"
 #include "support/test_constants.h"
+
+// One of the address sanitizer's calls, a weak reference: null in a program
+// without the sanitizer. The test files are compiled alike for the sanitizer
+// build and the optimised one, and without instrumentation, so no macro says
+// which one links them.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
 
 namespace {
 
@@ -211,11 +218,9 @@ using TableCase = std::tuple<double, double>;
 
 const char* const kShapeNames[3] = {"box with round hole", "cylinder", "sphere"};
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kSanitized = true;
-#else
-constexpr bool kSanitized = false;
-#endif
+// Whether the test program, and so the program it runs (the one of its
+// build), has the address sanitizer.
+bool mesh_table_sanitized() { return __sanitizer_get_current_allocated_bytes != nullptr; }
 
 class TessOutputMeshTable : public ::testing::TestWithParam<TableCase> {};
 
@@ -246,7 +251,7 @@ TEST_P(TessOutputMeshTable, VolumesCloseWithinTheChordTolerance) {
     catia_add_cylinder_volume(m, radius, shapes.height(), shapes.cylinder_base());
     // The sphere's triangles grow with (r / tol)^2: half a million at
     // 50000, which the sanitizer build leaves to the plain one.
-    const bool sphere = !kSanitized || radius / tol <= 5000.0;
+    const bool sphere = !mesh_table_sanitized() || radius / tol <= 5000.0;
     if (sphere) catia_add_sphere_volume(m, radius, shapes.sphere_centre());
     const std::string model = dir + "/volumes.model";
     ASSERT_TRUE(save_catia_file(model, write_catia_model(m)));

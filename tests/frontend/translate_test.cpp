@@ -23,6 +23,7 @@
 #include "gco/character_maps.h"
 #include "jt/export_driver.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

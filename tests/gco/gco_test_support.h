@@ -14,6 +14,7 @@
 #include "base/message_log.h"
 #include "base/run_options.h"
 #include "gco/gco_memory.h"
+#include "support/test_output_dir.h"
 
 // While alive, the error and info levels of the message log are on and write
 // into a fresh progress file; text() returns what was written so far.

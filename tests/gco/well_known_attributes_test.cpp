@@ -16,6 +16,7 @@
 #include "gco/entity_header.h"
 #include "gco/gco_types.h"
 #include "gco_test_support.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

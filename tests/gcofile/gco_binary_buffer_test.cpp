@@ -25,6 +25,7 @@
 #include "gcofile/gco_records.h"
 #include "gcofile/gco_write_stream.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "gcofile/gco_file_bytes.h"
 #include "support/gco_file_reader.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -40,6 +40,7 @@
 #include "support/catia_csg_models.h"
 #include "support/gco_file_reader.h"
 #include "support/mixed_block.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

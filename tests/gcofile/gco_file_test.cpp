@@ -20,6 +20,7 @@
 #include "gcofile/gco_records.h"
 #include "support/console_capture.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 #include "support/test_progress_file.h"
 
 namespace {

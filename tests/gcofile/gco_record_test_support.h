@@ -20,6 +20,7 @@
 
 #include "gcofile/gco_write_stream.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 constexpr int GCO_RECORD_BINARY = 0;
 constexpr int GCO_RECORD_TEXT = 1;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include "base/run_options.h"
 #include "jt/export_driver.h"
 #include "platform/jtk/jtk_entity_factory.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

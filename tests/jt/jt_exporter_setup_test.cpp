@@ -17,6 +17,7 @@
 #include "jt/jt_output_test_support.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/postread_test_support.h"
 #include "support/jt_reader.h"
+#include "support/test_output_dir.h"
 
 class JtOutputTest : public PostReadTest {
 protected:

@@ -20,6 +20,7 @@
 #include "support/catia_model_writer.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
+#include "support/test_output_dir.h"
 #include "support/triangle_mesh_check.h"
 
 // Reads the model, retypes its solids for the facet walk and writes each as

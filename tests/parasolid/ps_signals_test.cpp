@@ -21,6 +21,7 @@
 #include "parasolid/body_builder_output.h"
 #include "parasolid/ps_signals.h"
 #include "support/own_process.h"
+#include "support/test_output_dir.h"
 
 using ::testing::HasSubstr;
 using ::testing::Not;

@@ -18,6 +18,7 @@
 #include "gco/objects/curves.h"
 #include "support/postread_test_support.h"
 #include "support/test_constants.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

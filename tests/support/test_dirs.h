@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+#include "support/test_output_dir.h"
+
 // <test output>/<prefix><test name>_<process id>, emptied and made afresh:
 // its path.
 inline std::string fresh_test_dir(const std::string& prefix) {

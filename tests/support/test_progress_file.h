@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/message_log.h"
+#include "support/test_output_dir.h"
 
 // How many times the text stands in all (overlapping places counted).
 inline size_t count_occurrences(const std::string& all, const std::string& text) {

@@ -13,6 +13,7 @@
 #include "catia4/annotations/annotations_test_support.h"
 #include "catia4/annotations/dim_text_angle.h"
 #include "catia4/annotations/drafting_descriptions.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

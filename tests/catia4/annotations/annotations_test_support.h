@@ -18,6 +18,7 @@
 #include "catia4/model/model_test_support.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_annotations.h"
+#include "support/test_output_dir.h"
 
 constexpr double kAnnotPi = 3.141592654;
 

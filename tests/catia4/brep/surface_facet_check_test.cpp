@@ -17,6 +17,7 @@
 #include "gco/gco_types.h"
 #include "support/brep_test_solids.h"
 #include "support/own_process.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

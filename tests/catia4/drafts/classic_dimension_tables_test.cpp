@@ -18,6 +18,7 @@
 #include "catia4/elements/space_texts.h"
 #include "catia4/model/data_records.h"
 #include "gco/character_maps.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

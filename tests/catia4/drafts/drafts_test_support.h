@@ -15,6 +15,7 @@
 #include "catia4/model/xmat.h"
 #include "support/catia_model_writer.h"
 #include "support/catia_model_writer_drawing.h"
+#include "support/test_output_dir.h"
 
 constexpr double kPiValue = 3.141592653589793;
 

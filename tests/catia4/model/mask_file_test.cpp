@@ -10,6 +10,7 @@
 #include "catia4/model/mask_file.h"
 #include "catia4/model/set_tag_masks.h"
 #include "model_test_support.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

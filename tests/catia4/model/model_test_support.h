@@ -20,6 +20,7 @@
 #include "catia4/model/model_file.h"
 #include "catia4/model/model_state.h"
 #include "support/catia_model_writer.h"
+#include "support/test_output_dir.h"
 
 // A unique file name under the test output directory.
 inline std::string model_test_path(const std::string& stem) {

@@ -15,6 +15,7 @@
 
 #include "support/bracket_model.h"
 #include "support/catia_model_writer.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "catia4/read/read_test_support.h"
 #include "gco/gco_types.h"
 #include "gco/objects/assembly_objects.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

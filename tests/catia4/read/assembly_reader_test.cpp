@@ -19,6 +19,7 @@
 #include "gco/objects/assembly_objects.h"
 #include "gco/objects/curves.h"
 #include "support/catia_assembly_writer.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

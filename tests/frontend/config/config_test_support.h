@@ -17,6 +17,7 @@
 
 #include "platform/os/system_info.h"
 #include "support/test_files.h"
+#include "support/test_output_dir.h"
 
 namespace config_test {
 

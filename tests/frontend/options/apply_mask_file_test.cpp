@@ -8,6 +8,7 @@
 #include "base/run_options.h"
 #include "base/selection_masks.h"
 #include "frontend/options/mask_file_step.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "catia4/model/set_tag_masks.h"
 #include "gco/objects/psurface.h"
 #include "geometry/surface_newton.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/os/system_info.h"
 #include "support/console_capture.h"
 #include "support/own_process.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
 #include "support/jt_shape_triangles.h"
+#include "support/test_output_dir.h"
 #include "support/triangle_mesh_check.h"
 
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/jtk/jtk_pmi.h"
 #include "support/jt_pmi_reader.h"
 #include "support/jt_reader.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

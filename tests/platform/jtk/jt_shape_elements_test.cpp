@@ -11,6 +11,7 @@
 #include "platform/jtk/jt_file_writer.h"
 #include "platform/jtk/jtk_entity_factory.h"
 #include "support/jt_reader.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

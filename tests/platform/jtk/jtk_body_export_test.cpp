@@ -18,6 +18,7 @@
 #include "platform/jtk/jtk_entity_factory.h"
 #include "platform/jtk/jtk_xt_body.h"
 #include "support/jt_reader.h"
+#include "support/test_output_dir.h"
 #include "support/triangle_mesh_check.h"
 #include "support/test_constants.h"
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/jtk/jtk_entity_factory.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "platform/os/file_owner.h"
+#include "support/test_output_dir.h"
 
 #include <gtest/gtest.h>
 

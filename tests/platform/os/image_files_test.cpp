@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "support/test_output_dir.h"
 #include "support/test_png_images.h"
 
 namespace {

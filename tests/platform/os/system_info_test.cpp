@@ -2,6 +2,7 @@
 // directory and its modules' paths, from the real program path and from
 // stand-ins.
 #include "platform/os/system_info.h"
+#include "support/test_output_dir.h"
 
 #include <gtest/gtest.h>
 

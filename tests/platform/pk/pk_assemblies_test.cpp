@@ -13,6 +13,7 @@
 
 #include "pk_body_test_support.h"
 #include "pk_test_support.h"
+#include "support/test_output_dir.h"
 
 using namespace pk_test;
 

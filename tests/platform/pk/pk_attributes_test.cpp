@@ -21,10 +21,11 @@
 
 using namespace pk_test;
 
-#if defined(__SANITIZE_ADDRESS__)
-// The bytes the address sanitizer's allocator holds for the program.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes(void);
-#endif
+// The bytes the address sanitizer's allocator holds for the program. A weak
+// reference, null in a program without the sanitizer: the test files are
+// compiled alike for the sanitizer build and the optimised one (and without
+// instrumentation, so no macro says which one links them).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes(void) __attribute__((weak));
 
 namespace {
 
@@ -305,9 +306,7 @@ TEST_F(PkAttributesTest, DefinitionsAreMadeOnceAndFoundByName) {
 // it: a session that made many definitions leaves no memory behind once
 // stopped, and the next session finds none of them.
 TEST_F(PkAttributesTest, StoppingTheSessionReleasesItsDefinitionIndex) {
-#if !defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the heap is measured through the address sanitizer";
-#else
+    if (!__sanitizer_get_current_allocated_bytes) GTEST_SKIP() << "the heap is measured through the address sanitizer";
     const auto define = [](int count) {
         for (int i = 0; i < count; ++i) {
             int definition = 0;
@@ -329,7 +328,6 @@ TEST_F(PkAttributesTest, StoppingTheSessionReleasesItsDefinitionIndex) {
     int found = -1;
     EXPECT_EQ(endfnm("INDEXED_0", &found), KI_no_errors);
     EXPECT_EQ(found, 0);
-#endif
 }
 
 TEST_F(PkAttributesTest, BadDefinitionsGiveCodesAndMakeNothing) {

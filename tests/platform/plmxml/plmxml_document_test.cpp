@@ -16,6 +16,7 @@
 
 #include "platform/plmxml/plmxml_writer_module.h"
 #include "support/own_process.h"
+#include "support/test_output_dir.h"
 
 namespace {
 

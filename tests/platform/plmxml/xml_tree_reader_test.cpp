@@ -2,6 +2,7 @@
 // files that must fail (not XML, nesting past the limit, external entities,
 // entity expansion past the limit) with a reason and an empty tree.
 #include "platform/plmxml/xml_tree_reader.h"
+#include "support/test_output_dir.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
