@@ -9,8 +9,9 @@
 // shells nest (shell_senses, which PK_SHELL_ask_oriented_faces reads too),
 // the geometry and the faces on cones and spheres are looked at by the layer
 // itself, and Open CASCADE's argument analyzer tests the body's sub-shapes
-// against each other (faces on parallelogram patches put on their planes)
-// and its edges for length. Every fault is given
+// against each other (faces on parallelogram patches put on their planes,
+// the body turned square to its circles' common axis) and its edges for
+// length. Every fault is given
 // on an entity of the graph: a fault on a sub-shape completion added (a
 // seam, a degenerate edge, its vertex) goes to its face.
 //
@@ -66,7 +67,11 @@
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -286,6 +291,41 @@ private:
     NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> planes_;
     std::vector<Plane> list_;
 };
+
+// A rigid turn of a shape whose circular edges all have parallel axes, off
+// every coordinate axis: the turn that makes that axis the z axis (the
+// first circle's centre the origin). A turn changes no distance between
+// sub-shapes, so the same ones interfere; but Open CASCADE's intersection
+// of two edges splits them into pieces until the pieces' boxes, along the
+// coordinate axes, part: the boxes of arcs in planes square to a coordinate
+// axis have no height along it, so two circles in parallel planes part at
+// once, where tilted ones are split until the pieces are as short as the
+// planes' distance apart (the two rims, 0.4 mm apart, of a cylinder 140 m
+// across took it seconds). False when there is nothing to turn.
+bool circle_axis_turn(const TopoDS_Shape& shape, gp_Trsf* turn) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    bool found = false;
+    gp_Ax1 axis;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) continue;
+        const BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() != GeomAbs_Circle) continue;
+        const gp_Ax1 own = curve.Circle().Axis();
+        if (!found) {
+            axis = own;
+            found = true;
+        } else if (!own.IsParallel(axis, Precision::Angular())) {
+            return false;
+        }
+    }
+    if (!found) return false;
+    for (const gp_Dir& coordinate : {gp::DX(), gp::DY(), gp::DZ()})
+        if (axis.Direction().IsParallel(coordinate, Precision::Angular())) return false;
+    turn->SetTransformation(gp_Ax3(axis.Location(), axis.Direction()));
+    return true;
+}
 
 // A fault as found: a token, the entities involved and a position near it
 // (millimetres).
@@ -864,20 +904,32 @@ private:
         if (progress->bound_hit()) return;
         try {
             // The shape tested: faces on parallelogram patches on their
-            // planes, each sub-shape found faulty taken back to the body's.
+            // planes, the whole turned so that its circles' common axis is
+            // a coordinate axis (circle_axis_turn); each sub-shape found
+            // faulty is taken back to the body's.
             TopoDS_Shape tested = completed_.shape;
             TopTools_DataMapOfShapeShape original;
             const Handle(PatchPlanes) planes = new PatchPlanes(completed_.shape);
+            BRepTools_Modifier modifier;
+            bool modified = false;
             if (!planes->empty()) {
-                BRepTools_Modifier modifier(completed_.shape, planes);
-                if (modifier.IsDone()) {
-                    tested = modifier.ModifiedShape(completed_.shape);
-                    TopTools_IndexedMapOfShape shapes;
-                    TopExp::MapShapes(completed_.shape, shapes);
-                    for (int i = 1; i <= shapes.Extent(); ++i) {
-                        const TopoDS_Shape& modified = modifier.ModifiedShape(shapes(i));
-                        if (!modified.IsNull() && !modified.IsSame(shapes(i))) original.Bind(modified, shapes(i));
-                    }
+                modifier.Init(completed_.shape);
+                modifier.Perform(planes);
+                modified = modifier.IsDone();
+                if (modified) tested = modifier.ModifiedShape(completed_.shape);
+            }
+            gp_Trsf turn;
+            const bool turned = circle_axis_turn(completed_.shape, &turn);
+            const TopLoc_Location turned_to(turn);
+            if (turned) tested = tested.Moved(turned_to);
+            if (modified || turned) {
+                TopTools_IndexedMapOfShape shapes;
+                TopExp::MapShapes(completed_.shape, shapes);
+                for (int i = 1; i <= shapes.Extent(); ++i) {
+                    TopoDS_Shape shape = modified ? modifier.ModifiedShape(shapes(i)) : shapes(i);
+                    if (shape.IsNull()) continue;
+                    if (turned) shape = shape.Moved(turned_to);
+                    if (!shape.IsSame(shapes(i))) original.Bind(shape, shapes(i));
                 }
             }
             auto of_body = [&original](const TopoDS_Shape& shape) -> TopoDS_Shape {
