@@ -9,7 +9,9 @@
 // shells nest (shell_senses, which PK_SHELL_ask_oriented_faces reads too),
 // the geometry and the faces on cones and spheres are looked at by the layer
 // itself, and Open CASCADE's argument analyzer tests the body's sub-shapes
-// against each other and its edges for length. Every fault is given
+// against each other (faces on parallelogram patches put on their planes,
+// the body turned square to its circles' common axis) and its edges for
+// length. Every fault is given
 // on an entity of the graph: a fault on a sub-shape completion added (a
 // seam, a degenerate edge, its vertex) goes to its face.
 //
@@ -34,12 +36,20 @@
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_History.hxx>
+#include <BRepTools_Modification.hxx>
+#include <BRepTools_Modifier.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
+#include <Geom2d_BSplineCurve.hxx>
+#include <Geom2d_Line.hxx>
+#include <Geom2d_TrimmedCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <GProp_GProps.hxx>
 #include <Geom_ConicalSurface.hxx>
+#include <Geom_Plane.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_SphericalSurface.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <ShapeBuild_ReShape.hxx>
 #include <ShapeFix_Shape.hxx>
@@ -47,12 +57,21 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
+#include <TopTools_DataMapOfShapeShape.hxx>
 #include <TopTools_ListOfShape.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <TopoDS_Solid.hxx>
+#include <gp.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Ax3.hxx>
 #include <gp_Pnt2d.hxx>
+#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -115,6 +134,198 @@ private:
     std::chrono::steady_clock::time_point end_;
     bool hit_ = false;
 };
+
+// The faces of a shape on parallelogram patches put on the planes they are,
+// for the tests of the shape's sub-shapes against each other. A bilinear
+// B-spline patch whose poles form a parallelogram is p + u a + v b: a plane,
+// onto whose own (x, y) its (u, v) map affinely, so its edges' (u, v) lines
+// and B-splines carry over exactly (an affine map of a B-spline's poles is
+// the same map of the curve). Open CASCADE intersects two such patches as
+// free-form surfaces, walking their line of intersection step by step: two
+// long lateral faces of a sliver prism that meet at a shallow angle took it
+// seconds for one pair of faces, where two planes meet at once. Edges and
+// vertices stay as they are.
+class PatchPlanes : public BRepTools_Modification {
+public:
+    // The faces of shape on such patches, each with its plane.
+    explicit PatchPlanes(const TopoDS_Shape& shape) {
+        TopTools_IndexedMapOfShape faces;
+        TopExp::MapShapes(shape, TopAbs_FACE, faces);
+        for (int i = 1; i <= faces.Extent(); ++i) {
+            Plane plane;
+            if (!plane_of(TopoDS::Face(faces(i)), &plane)) continue;
+            planes_.Bind(faces(i), static_cast<int>(list_.size()));
+            list_.push_back(plane);
+        }
+    }
+    bool empty() const { return list_.empty(); }
+
+    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& location,
+                                Standard_Real& tolerance, Standard_Boolean& reverse_wires,
+                                Standard_Boolean& reverse_face) override {
+        const Plane* plane = find(face);
+        if (!plane) return Standard_False;
+        BRep_Tool::Surface(face, location);
+        surface = plane->plane;
+        tolerance = BRep_Tool::Tolerance(face);
+        reverse_wires = Standard_False;
+        reverse_face = Standard_False;
+        return Standard_True;
+    }
+
+    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
+        return Standard_False;
+    }
+
+    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
+
+    Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
+                                const TopoDS_Face&, Handle(Geom2d_Curve)& curve, Standard_Real& tolerance) override {
+        const Plane* plane = find(face);
+        if (!plane) return Standard_False;
+        double first = 0.0, last = 0.0;
+        const Handle(Geom2d_Curve) basis = basis_of(BRep_Tool::CurveOnSurface(edge, face, first, last));
+        if (basis.IsNull()) return Standard_False;
+        if (const Handle(Geom2d_Line) line = Handle(Geom2d_Line)::DownCast(basis)) {
+            // A line of (u, v) is a line of (x, y) at another speed: the
+            // same parameters through its two mapped ends.
+            TColgp_Array1OfPnt2d poles(1, 2);
+            poles(1) = plane->map(line->Value(first));
+            poles(2) = plane->map(line->Value(last));
+            TColStd_Array1OfReal knots(1, 2);
+            knots(1) = first;
+            knots(2) = last;
+            TColStd_Array1OfInteger multiplicities(1, 2);
+            multiplicities.Init(2);
+            curve = new Geom2d_BSplineCurve(poles, knots, multiplicities, 1);
+        } else {
+            const Handle(Geom2d_BSplineCurve) spline = Handle(Geom2d_BSplineCurve)::DownCast(basis->Copy());
+            if (spline.IsNull()) return Standard_False;
+            for (int i = 1; i <= spline->NbPoles(); ++i) spline->SetPole(i, plane->map(spline->Pole(i)));
+            curve = spline;
+        }
+        tolerance = BRep_Tool::Tolerance(edge);
+        return Standard_True;
+    }
+
+    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
+        return Standard_False;
+    }
+
+    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& first, const TopoDS_Face& second,
+                             const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override {
+        return BRep_Tool::Continuity(edge, first, second);
+    }
+
+private:
+    // How far (millimetres) the fourth pole may lie from the parallelogram
+    // of the other three: the patch then lies within a quarter of that of
+    // its plane, far inside the kernel's precision.
+    static constexpr double kTwist = 1e-8;
+
+    // A patch's plane, its origin at the pole (1, 1), and the affine map of
+    // the patch's (u, v) onto the plane's (x, y).
+    struct Plane {
+        Handle(Geom_Plane) plane;
+        double u0 = 0.0, v0 = 0.0;          // the patch's first knots
+        double xu = 0.0, xv = 0.0, yu = 0.0, yv = 0.0;  // x = xu (u - u0) + xv (v - v0), y likewise
+        gp_Pnt2d map(const gp_Pnt2d& uv) const {
+            const double u = uv.X() - u0, v = uv.Y() - v0;
+            return gp_Pnt2d(xu * u + xv * v, yu * u + yv * v);
+        }
+    };
+
+    // A (u, v) curve's basis, a line or a B-spline, else null.
+    static Handle(Geom2d_Curve) basis_of(Handle(Geom2d_Curve) curve) {
+        while (const Handle(Geom2d_TrimmedCurve) trimmed = Handle(Geom2d_TrimmedCurve)::DownCast(curve))
+            curve = trimmed->BasisCurve();
+        if (curve.IsNull()) return curve;
+        if (curve->IsKind(STANDARD_TYPE(Geom2d_Line)) || curve->IsKind(STANDARD_TYPE(Geom2d_BSplineCurve))) return curve;
+        return nullptr;
+    }
+
+    // The plane of a face whose surface is a parallelogram patch, neither
+    // periodic nor weighted, and whose edges' (u, v) curves are lines or
+    // B-splines.
+    static bool plane_of(const TopoDS_Face& face, Plane* out) {
+        TopLoc_Location location;
+        const Handle(Geom_BSplineSurface) patch =
+            Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(face, location));
+        if (patch.IsNull() || patch->UDegree() != 1 || patch->VDegree() != 1 || patch->NbUPoles() != 2 ||
+            patch->NbVPoles() != 2 || patch->IsURational() || patch->IsVRational() || patch->IsUPeriodic() ||
+            patch->IsVPeriodic())
+            return false;
+        const gp_XYZ p11 = patch->Pole(1, 1).XYZ(), p21 = patch->Pole(2, 1).XYZ(), p12 = patch->Pole(1, 2).XYZ(),
+                     p22 = patch->Pole(2, 2).XYZ();
+        const gp_XYZ a = p21 - p11, b = p12 - p11;
+        if (!((p22 - p12 - a).Modulus() <= kTwist)) return false;
+        // Sides of no length, or (nearly) along each other: no plane.
+        const gp_XYZ normal = a ^ b;
+        if (!(normal.Modulus() > Precision::Angular() * a.Modulus() * b.Modulus()) || a.Modulus() <= gp::Resolution())
+            return false;
+        const double u0 = patch->UKnot(1), u1 = patch->UKnot(patch->NbUKnots());
+        const double v0 = patch->VKnot(1), v1 = patch->VKnot(patch->NbVKnots());
+        if (!(u1 > u0) || !(v1 > v0)) return false;
+        for (TopExp_Explorer e(face, TopAbs_EDGE); e.More(); e.Next()) {
+            double first = 0.0, last = 0.0;
+            if (basis_of(BRep_Tool::CurveOnSurface(TopoDS::Edge(e.Current()), face, first, last)).IsNull())
+                return false;
+        }
+        const gp_Dir z(normal), x(a);
+        const gp_Dir y = z.Crossed(x);
+        out->plane = new Geom_Plane(gp_Ax3(gp_Pnt(p11), z, x));
+        out->u0 = u0;
+        out->v0 = v0;
+        out->xu = a.Dot(x.XYZ()) / (u1 - u0);
+        out->xv = b.Dot(x.XYZ()) / (v1 - v0);
+        out->yu = a.Dot(y.XYZ()) / (u1 - u0);
+        out->yv = b.Dot(y.XYZ()) / (v1 - v0);
+        return true;
+    }
+
+    const Plane* find(const TopoDS_Face& face) const {
+        const int* at = planes_.Seek(face);
+        return at ? &list_[*at] : nullptr;
+    }
+
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> planes_;
+    std::vector<Plane> list_;
+};
+
+// A rigid turn of a shape whose circular edges all have parallel axes, off
+// every coordinate axis: the turn that makes that axis the z axis (the
+// first circle's centre the origin). A turn changes no distance between
+// sub-shapes, so the same ones interfere; but Open CASCADE's intersection
+// of two edges splits them into pieces until the pieces' boxes, along the
+// coordinate axes, part: the boxes of arcs in planes square to a coordinate
+// axis have no height along it, so two circles in parallel planes part at
+// once, where tilted ones are split until the pieces are as short as the
+// planes' distance apart (the two rims, 0.4 mm apart, of a cylinder 140 m
+// across took it seconds). False when there is nothing to turn.
+bool circle_axis_turn(const TopoDS_Shape& shape, gp_Trsf* turn) {
+    TopTools_IndexedMapOfShape edges;
+    TopExp::MapShapes(shape, TopAbs_EDGE, edges);
+    bool found = false;
+    gp_Ax1 axis;
+    for (int i = 1; i <= edges.Extent(); ++i) {
+        const TopoDS_Edge& edge = TopoDS::Edge(edges(i));
+        if (BRep_Tool::Degenerated(edge) || !BRep_Tool::IsGeometric(edge)) continue;
+        const BRepAdaptor_Curve curve(edge);
+        if (curve.GetType() != GeomAbs_Circle) continue;
+        const gp_Ax1 own = curve.Circle().Axis();
+        if (!found) {
+            axis = own;
+            found = true;
+        } else if (!own.IsParallel(axis, Precision::Angular())) {
+            return false;
+        }
+    }
+    if (!found) return false;
+    for (const gp_Dir& coordinate : {gp::DX(), gp::DY(), gp::DZ()})
+        if (axis.Direction().IsParallel(coordinate, Precision::Angular())) return false;
+    turn->SetTransformation(gp_Ax3(axis.Location(), axis.Direction()));
+    return true;
+}
 
 // A fault as found: a token, the entities involved and a position near it
 // (millimetres).
@@ -692,8 +903,41 @@ private:
     void interferences(const Handle(BoundedProgress)& progress, bool self_interferences) {
         if (progress->bound_hit()) return;
         try {
+            // The shape tested: faces on parallelogram patches on their
+            // planes, the whole turned so that its circles' common axis is
+            // a coordinate axis (circle_axis_turn); each sub-shape found
+            // faulty is taken back to the body's.
+            TopoDS_Shape tested = completed_.shape;
+            TopTools_DataMapOfShapeShape original;
+            const Handle(PatchPlanes) planes = new PatchPlanes(completed_.shape);
+            BRepTools_Modifier modifier;
+            bool modified = false;
+            if (!planes->empty()) {
+                modifier.Init(completed_.shape);
+                modifier.Perform(planes);
+                modified = modifier.IsDone();
+                if (modified) tested = modifier.ModifiedShape(completed_.shape);
+            }
+            gp_Trsf turn;
+            const bool turned = circle_axis_turn(completed_.shape, &turn);
+            const TopLoc_Location turned_to(turn);
+            if (turned) tested = tested.Moved(turned_to);
+            if (modified || turned) {
+                TopTools_IndexedMapOfShape shapes;
+                TopExp::MapShapes(completed_.shape, shapes);
+                for (int i = 1; i <= shapes.Extent(); ++i) {
+                    TopoDS_Shape shape = modified ? modifier.ModifiedShape(shapes(i)) : shapes(i);
+                    if (shape.IsNull()) continue;
+                    if (turned) shape = shape.Moved(turned_to);
+                    if (!shape.IsSame(shapes(i))) original.Bind(shape, shapes(i));
+                }
+            }
+            auto of_body = [&original](const TopoDS_Shape& shape) -> TopoDS_Shape {
+                const TopoDS_Shape* found = original.Seek(shape);
+                return found ? *found : shape;
+            };
             BOPAlgo_ArgumentAnalyzer analyzer;
-            analyzer.SetShape1(completed_.shape);
+            analyzer.SetShape1(tested);
             analyzer.ArgumentTypeMode() = false;
             analyzer.SelfInterMode() = self_interferences;
             analyzer.SmallEdgeMode() = true;
@@ -715,12 +959,14 @@ private:
                 const TopTools_ListOfShape& shapes = result.GetFaultyShapes1();
                 switch (result.GetCheckStatus()) {
                 case BOPAlgo_SelfIntersect:
-                    if (shapes.Extent() >= 2) interference(shapes.First(), shapes.Last());
+                    if (shapes.Extent() >= 2) interference(of_body(shapes.First()), of_body(shapes.Last()));
                     break;
                 case BOPAlgo_TooSmallEdge:
-                    for (TopTools_ListOfShape::Iterator e(shapes); e.More(); e.Next())
-                        if (e.Value().ShapeType() == TopAbs_EDGE)
-                            faults_->add(KI_fault_vertices_touch, owner(e.Value()), 0, position_of(e.Value()));
+                    for (TopTools_ListOfShape::Iterator e(shapes); e.More(); e.Next()) {
+                        if (e.Value().ShapeType() != TopAbs_EDGE) continue;
+                        const TopoDS_Shape edge = of_body(e.Value());
+                        faults_->add(KI_fault_vertices_touch, owner(edge), 0, position_of(edge));
+                    }
                     break;
                 case BOPAlgo_CheckUnknown:
                 case BOPAlgo_OperationAborted:
