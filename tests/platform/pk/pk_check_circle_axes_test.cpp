@@ -35,34 +35,6 @@ int axes_tag(int body, const TopoDS_Shape& shape) {
     return completed->tag_of.Find(shape);
 }
 
-// CHCKEN's tokens, and the face pairs of its 13816 faults.
-struct AxesFaults {
-    std::vector<int> tokens;
-    std::vector<std::vector<int>> pairs;
-    std::string listing() const {
-        std::string text;
-        for (int token : tokens) text += std::to_string(token) + " ";
-        return text;
-    }
-};
-
-AxesFaults axes_chcken(int body, int* ifail) {
-    AxesFaults found;
-    int n = -1, lists[3] = {0, 0, 0};
-    const int none = 0;
-    CHCKEN(&body, &none, nullptr, &n, &lists[0], &lists[1], &lists[2], ifail);
-    if (*ifail != KI_no_errors || n == 0) return found;
-    found.tokens = pk_test::values_of(lists[0]);
-    const std::vector<int> entities = pk_test::values_of(lists[1]);
-    for (std::size_t i = 0; i < found.tokens.size() && i < entities.size(); ++i) {
-        if (found.tokens[i] != KI_fault_face_face) continue;
-        found.pairs.push_back(pk_test::values_of(entities[i]));
-        EXPECT_EQ(pk_test::delent(entities[i]), KI_no_errors);
-    }
-    for (int point : pk_test::values_of(lists[2])) EXPECT_EQ(pk_test::delent(point), KI_no_errors);
-    for (int list : lists) EXPECT_EQ(pk_test::delent(list), KI_no_errors);
-    return found;
-}
 
 // The kernel's time budget for the length of a test, then the one before.
 class AxesBudget {
@@ -84,9 +56,9 @@ TEST_F(CheckCircleAxesTest, AThinWideDiscOnATiltedAxisIsCheckedWithinItsShareOfT
     for (const gp_Ax2* axis : {&tilted, &upright}) {
         const int body = axes_import(BRepPrimAPI_MakeCylinder(*axis, 140000.0, 0.390625).Solid());
         int ifail = -1;
-        const AxesFaults faults = axes_chcken(body, &ifail);
+        const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
         EXPECT_EQ(ifail, KI_no_errors);
-        EXPECT_TRUE(faults.tokens.empty()) << faults.listing();
+        EXPECT_TRUE(faults.empty()) << pk_test::fault_listing(faults);
     }
 }
 
@@ -106,18 +78,20 @@ TEST_F(CheckCircleAxesTest, CrossingDiscsOnATiltedAxisAreFoundOnTheirOwnFaces) {
     for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) first_faces.push_back(axes_tag(body, f.Current()));
     for (TopExp_Explorer f(second, TopAbs_FACE); f.More(); f.Next()) second_faces.push_back(axes_tag(body, f.Current()));
     int ifail = -1;
-    const AxesFaults faults = axes_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(std::find(faults.tokens.begin(), faults.tokens.end(), KI_fault_face_check_failed) == faults.tokens.end())
-        << faults.listing();
-    ASSERT_FALSE(faults.pairs.empty()) << faults.listing();
     auto in = [](const std::vector<int>& set, int tag) { return std::find(set.begin(), set.end(), tag) != set.end(); };
-    for (const std::vector<int>& pair : faults.pairs) {
-        ASSERT_EQ(pair.size(), 2u);
-        EXPECT_TRUE((in(first_faces, pair[0]) && in(second_faces, pair[1])) ||
-                    (in(second_faces, pair[0]) && in(first_faces, pair[1])))
-            << faults.listing();
+    int pairs = 0;
+    for (const pk_test::CheckFault& f : faults) {
+        EXPECT_NE(f.token, KI_fault_face_check_failed) << pk_test::fault_listing(faults);
+        if (f.token != KI_fault_face_face) continue;
+        ++pairs;
+        ASSERT_EQ(f.entities.size(), 2u);
+        EXPECT_TRUE((in(first_faces, f.entities[0]) && in(second_faces, f.entities[1])) ||
+                    (in(second_faces, f.entities[0]) && in(first_faces, f.entities[1])))
+            << pk_test::fault_listing(faults);
     }
+    EXPECT_GT(pairs, 0) << pk_test::fault_listing(faults);
 }
 
 }  // namespace

@@ -121,45 +121,6 @@ int patch_tag(int body, const TopoDS_Shape& shape) {
     return completed->tag_of.Find(shape);
 }
 
-// One fault of CHCKEN: its token and entities (the two faces of a 13816).
-struct PatchFault {
-    int token = 0;
-    std::vector<int> entities;
-};
-
-std::vector<PatchFault> patch_chcken(int body, int* ifail) {
-    std::vector<PatchFault> found;
-    int n = -1, lists[3] = {0, 0, 0};
-    const int none = 0;
-    CHCKEN(&body, &none, nullptr, &n, &lists[0], &lists[1], &lists[2], ifail);
-    if (*ifail != KI_no_errors || n == 0) return found;
-    const std::vector<int> tokens = pk_test::values_of(lists[0]);
-    const std::vector<int> entities = pk_test::values_of(lists[1]);
-    for (std::size_t i = 0; i < tokens.size() && i < entities.size(); ++i) {
-        PatchFault fault;
-        fault.token = tokens[i];
-        if (tokens[i] == KI_fault_face_face) {
-            fault.entities = pk_test::values_of(entities[i]);
-            EXPECT_EQ(pk_test::delent(entities[i]), KI_no_errors);
-        } else {
-            fault.entities = {entities[i]};
-        }
-        found.push_back(fault);
-    }
-    for (int point : pk_test::values_of(lists[2])) EXPECT_EQ(pk_test::delent(point), KI_no_errors);
-    for (int list : lists) EXPECT_EQ(pk_test::delent(list), KI_no_errors);
-    return found;
-}
-
-std::string patch_listing(const std::vector<PatchFault>& faults) {
-    std::string text;
-    for (const PatchFault& f : faults) {
-        text += std::to_string(f.token) + "@";
-        for (int e : f.entities) text += std::to_string(e) + ",";
-        text += " ";
-    }
-    return text;
-}
 
 // The kernel's time budget for the length of a test, then the one before.
 class PatchBudget {
@@ -185,9 +146,9 @@ TEST_F(CheckPatchPlanesTest, ASliverPrismOfParallelogramPatchesIsCheckedWithinIt
     const int body = patch_import(patch_prism(corners, along));
     PatchBudget budget(5.0);
     int ifail = -1;
-    const std::vector<PatchFault> faults = patch_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     EXPECT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(faults.empty()) << patch_listing(faults);
+    EXPECT_TRUE(faults.empty()) << pk_test::fault_listing(faults);
 }
 
 // Two patch prisms in one body that cross: each 13816 names a lateral face
@@ -200,9 +161,9 @@ TEST_F(CheckPatchPlanesTest, CrossingPatchPrismsAreFoundOnTheirOwnFaces) {
     const TopoDS_Solid second = patch_prism(second_corners, gp_Vec(-1, 1, 12));
     int ifail = -1;
     for (const TopoDS_Solid* alone : {&first, &second}) {
-        const std::vector<PatchFault> faults = patch_chcken(patch_import(*alone), &ifail);
+        const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(patch_import(*alone), &ifail);
         EXPECT_EQ(ifail, KI_no_errors);
-        EXPECT_TRUE(faults.empty()) << patch_listing(faults);
+        EXPECT_TRUE(faults.empty()) << pk_test::fault_listing(faults);
     }
 
     BRep_Builder builder;
@@ -214,20 +175,20 @@ TEST_F(CheckPatchPlanesTest, CrossingPatchPrismsAreFoundOnTheirOwnFaces) {
     std::vector<int> first_faces, second_faces;
     for (TopExp_Explorer f(first, TopAbs_FACE); f.More(); f.Next()) first_faces.push_back(patch_tag(body, f.Current()));
     for (TopExp_Explorer f(second, TopAbs_FACE); f.More(); f.Next()) second_faces.push_back(patch_tag(body, f.Current()));
-    const std::vector<PatchFault> faults = patch_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
     auto in = [](const std::vector<int>& set, int tag) { return std::find(set.begin(), set.end(), tag) != set.end(); };
     int pairs = 0;
-    for (const PatchFault& f : faults) {
-        EXPECT_NE(f.token, KI_fault_face_check_failed) << patch_listing(faults);
+    for (const pk_test::CheckFault& f : faults) {
+        EXPECT_NE(f.token, KI_fault_face_check_failed) << pk_test::fault_listing(faults);
         if (f.token != KI_fault_face_face) continue;
         ++pairs;
         ASSERT_EQ(f.entities.size(), 2u);
         EXPECT_TRUE((in(first_faces, f.entities[0]) && in(second_faces, f.entities[1])) ||
                     (in(second_faces, f.entities[0]) && in(first_faces, f.entities[1])))
-            << patch_listing(faults);
+            << pk_test::fault_listing(faults);
     }
-    EXPECT_GE(pairs, 2) << patch_listing(faults);
+    EXPECT_GE(pairs, 2) << pk_test::fault_listing(faults);
 }
 
 }  // namespace

@@ -38,56 +38,12 @@ namespace {
 
 using CheckSensesTest = PkTest;
 
-// One fault as CHCKEN gave it: the token and its entities (the two faces of
-// a 13816 fault, whose entity is a list of them; else one entity).
-struct SensesFault {
-    int token = 0;
-    std::vector<int> entities;
-};
-
-// CHCKEN of a body, its lists read and deleted; ifail in *ifail.
-std::vector<SensesFault> senses_chcken(int body, int* ifail) {
-    std::vector<SensesFault> found;
-    int n = -1, lists[3] = {0, 0, 0};
-    const int none = 0;
-    CHCKEN(&body, &none, nullptr, &n, &lists[0], &lists[1], &lists[2], ifail);
-    if (*ifail != KI_no_errors || n == 0) return found;
-    const std::vector<int> tokens = pk_test::values_of(lists[0]);
-    const std::vector<int> entities = pk_test::values_of(lists[1]);
-    const std::vector<int> points = pk_test::values_of(lists[2]);
-    for (std::size_t i = 0; i < tokens.size() && i < entities.size(); ++i) {
-        SensesFault fault;
-        fault.token = tokens[i];
-        if (tokens[i] == KI_fault_face_face) {
-            EXPECT_EQ(pk_test::class_of(entities[i]), KI_class_tag_list) << "13816 gives a list of two faces";
-            fault.entities = pk_test::values_of(entities[i]);
-            EXPECT_EQ(pk_test::delent(entities[i]), KI_no_errors);
-        } else {
-            fault.entities = {entities[i]};
-        }
-        found.push_back(fault);
-    }
-    for (int point : points) EXPECT_EQ(pk_test::delent(point), KI_no_errors);
-    for (int list : lists) EXPECT_EQ(pk_test::delent(list), KI_no_errors);
-    return found;
-}
-
-bool senses_has(const std::vector<SensesFault>& faults, int token, int entity = 0) {
-    for (const SensesFault& f : faults)
+bool senses_has(const std::vector<pk_test::CheckFault>& faults, int token, int entity = 0) {
+    for (const pk_test::CheckFault& f : faults)
         if (f.token == token &&
             (entity == 0 || std::find(f.entities.begin(), f.entities.end(), entity) != f.entities.end()))
             return true;
     return false;
-}
-
-std::string senses_listing(const std::vector<SensesFault>& faults) {
-    std::string text;
-    for (const SensesFault& f : faults) {
-        text += std::to_string(f.token) + "@";
-        for (int e : f.entities) text += std::to_string(e) + ",";
-        text += " ";
-    }
-    return text;
 }
 
 int senses_import(const TopoDS_Shape& shape, int type) {
@@ -171,9 +127,9 @@ TEST_F(CheckSensesTest, AFaceOnASurfaceThatCutsItselfIsFoundOnIt) {
     const TopoDS_Face face = senses_self_cutting_face();
     const int body = senses_import(face, KI_body_sheet);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(senses_has(faults, KI_fault_geom_self_int, senses_tag(body, face))) << senses_listing(faults);
+    EXPECT_TRUE(senses_has(faults, KI_fault_geom_self_int, senses_tag(body, face))) << pk_test::fault_listing(faults);
 }
 
 TEST_F(CheckSensesTest, AFaceWhoseBoundaryCrossesItselfIsFoundOnIt) {
@@ -182,9 +138,9 @@ TEST_F(CheckSensesTest, AFaceWhoseBoundaryCrossesItselfIsFoundOnIt) {
     const TopoDS_Face face = BRepBuilderAPI_MakeFace(gp_Pln(), polygon.Wire(), true).Face();
     const int body = senses_import(face, KI_body_sheet);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(senses_has(faults, KI_fault_face_self_int, senses_tag(body, face))) << senses_listing(faults);
+    EXPECT_TRUE(senses_has(faults, KI_fault_face_self_int, senses_tag(body, face))) << pk_test::fault_listing(faults);
 }
 
 TEST_F(CheckSensesTest, TwoShellsThatCrossAreFoundOnTheirFacesAndShells) {
@@ -192,25 +148,25 @@ TEST_F(CheckSensesTest, TwoShellsThatCrossAreFoundOnTheirFacesAndShells) {
     const TopoDS_Shell second = senses_box_shell(gp_Pnt(5, 5, 5), 10.0, -1);
     const int body = senses_import(senses_solid({first, second}), KI_body_solid);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    ASSERT_TRUE(senses_has(faults, KI_fault_face_face)) << senses_listing(faults);
+    ASSERT_TRUE(senses_has(faults, KI_fault_face_face)) << pk_test::fault_listing(faults);
     // Each face pair: one face of each shell.
     const int first_shell = senses_tag(body, first), second_shell = senses_tag(body, second);
     std::vector<int> first_faces, second_faces;
     for (TopoDS_Iterator f(first); f.More(); f.Next()) first_faces.push_back(senses_tag(body, f.Value()));
     for (TopoDS_Iterator f(second); f.More(); f.Next()) second_faces.push_back(senses_tag(body, f.Value()));
-    for (const SensesFault& f : faults) {
+    for (const pk_test::CheckFault& f : faults) {
         if (f.token != KI_fault_face_face) continue;
         ASSERT_EQ(f.entities.size(), 2u);
         auto in = [](const std::vector<int>& set, int tag) { return std::find(set.begin(), set.end(), tag) != set.end(); };
         EXPECT_TRUE((in(first_faces, f.entities[0]) && in(second_faces, f.entities[1])) ||
                     (in(second_faces, f.entities[0]) && in(first_faces, f.entities[1])))
-            << senses_listing(faults);
+            << pk_test::fault_listing(faults);
     }
     EXPECT_TRUE(senses_has(faults, KI_fault_shells_cross, first_shell) ||
                 senses_has(faults, KI_fault_shells_cross, second_shell))
-        << senses_listing(faults);
+        << pk_test::fault_listing(faults);
 
     // PK_BODY_check gives the two faces of a face pair as its two entities.
     PK_BODY_check_o_t options{};
@@ -232,10 +188,10 @@ TEST_F(CheckSensesTest, AFaceTurnedTheWrongWayInItsShellIsFoundAndAskedForAsSo) 
     for (int k = 0; k < 2; ++k) f.Next();
     const int turned = senses_tag(body, f.Value());
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(senses_has(faults, KI_fault_bad_loops, turned)) << senses_listing(faults);
-    EXPECT_FALSE(senses_has(faults, KI_fault_inside_out)) << senses_listing(faults);
+    EXPECT_TRUE(senses_has(faults, KI_fault_bad_loops, turned)) << pk_test::fault_listing(faults);
+    EXPECT_FALSE(senses_has(faults, KI_fault_inside_out)) << pk_test::fault_listing(faults);
 
     const SensesOrients o = senses_orients(body);
     ASSERT_EQ(o.shells.size(), 1u);
@@ -248,10 +204,10 @@ TEST_F(CheckSensesTest, AVoidWhoseFacesPointOutOfItIsFoundOnItsShell) {
     const TopoDS_Shell wrong_void = senses_box_shell(gp_Pnt(3, 3, 3), 4.0, -1);
     const int body = senses_import(senses_solid({outer, wrong_void}), KI_body_solid);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    ASSERT_EQ(faults.size(), 1u) << senses_listing(faults);
-    EXPECT_TRUE(senses_has(faults, KI_fault_bad_shells, senses_tag(body, wrong_void))) << senses_listing(faults);
+    ASSERT_EQ(faults.size(), 1u) << pk_test::fault_listing(faults);
+    EXPECT_TRUE(senses_has(faults, KI_fault_bad_shells, senses_tag(body, wrong_void))) << pk_test::fault_listing(faults);
 
     // Every face of the void is turned the wrong way, none of the outer box.
     const SensesOrients o = senses_orients(body);
@@ -270,7 +226,7 @@ TEST_F(CheckSensesTest, AVoidWhoseFacesPointOutOfItIsFoundOnItsShell) {
     PK_TOPOL_track_r_f(&tracking);
     EXPECT_EQ(status, KI_repair_shells_ok);
     EXPECT_NEAR(pk_test::volume_of(body) * 1e9, 936.0, 0.005 * 936.0);
-    EXPECT_TRUE(senses_chcken(body, &ifail).empty());
+    EXPECT_TRUE(pk_test::listed_faults(body, &ifail).empty());
 }
 
 TEST_F(CheckSensesTest, AVoidWhoseFacesPointIntoItIsSound) {
@@ -278,9 +234,9 @@ TEST_F(CheckSensesTest, AVoidWhoseFacesPointIntoItIsSound) {
     const TopoDS_Shell right_void = senses_box_shell(gp_Pnt(3, 3, 3), 4.0, -1, /*all=*/true);
     const int body = senses_import(senses_solid({outer, right_void}), KI_body_solid);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     ASSERT_EQ(ifail, KI_no_errors);
-    EXPECT_TRUE(faults.empty()) << senses_listing(faults);
+    EXPECT_TRUE(faults.empty()) << pk_test::fault_listing(faults);
     const SensesOrients o = senses_orients(body);
     for (const std::vector<int>& orients : o.orients)
         for (int orient : orients) EXPECT_EQ(orient, 1);
@@ -301,9 +257,9 @@ TEST_F(CheckSensesTest, SoundPrimitivesHaveNoFaultAndEveryFaceTurnedRight) {
         SCOPED_TRACE(c.name);
         const int body = senses_import(c.shape, KI_body_solid);
         int ifail = -1;
-        const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+        const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
         ASSERT_EQ(ifail, KI_no_errors);
-        EXPECT_TRUE(faults.empty()) << senses_listing(faults);
+        EXPECT_TRUE(faults.empty()) << pk_test::fault_listing(faults);
         for (const std::vector<int>& orients : senses_orients(body).orients)
             for (int orient : orients) EXPECT_EQ(orient, 1);
     }
@@ -323,9 +279,9 @@ TEST_F(CheckSensesTest, FacesTestedPastTheirBoundAreAFaultNotASoundBody) {
     const int body = senses_import(BRepPrimAPI_MakePrism(base, gp_Vec(0, 0, 20)).Shape(), KI_body_solid);
     pk_layer_set_time_budget(20.0);
     int ifail = -1;
-    const std::vector<SensesFault> faults = senses_chcken(body, &ifail);
+    const std::vector<pk_test::CheckFault> faults = pk_test::listed_faults(body, &ifail);
     if (ifail == KI_no_errors) {
-        EXPECT_TRUE(senses_has(faults, KI_fault_face_check_failed, body)) << senses_listing(faults);
+        EXPECT_TRUE(senses_has(faults, KI_fault_face_check_failed, body)) << pk_test::fault_listing(faults);
     } else {
         EXPECT_EQ(ifail, KI_over_time_budget);
     }

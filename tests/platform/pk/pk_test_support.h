@@ -186,6 +186,51 @@ inline bool mass_amounts(int body, double accuracy, double* area, double* volume
     return true;
 }
 
+// One fault as CHCKEN gave it: the token and its entities (the two faces of
+// a 13816 fault, whose entity is a list of them; else one entity).
+struct CheckFault {
+    int token = 0;
+    std::vector<int> entities;
+};
+
+// CHCKEN of a body, its lists read and deleted; ifail in *ifail.
+inline std::vector<CheckFault> listed_faults(int body, int* ifail) {
+    std::vector<CheckFault> found;
+    int n = -1, lists[3] = {0, 0, 0};
+    const int none = 0;
+    CHCKEN(&body, &none, nullptr, &n, &lists[0], &lists[1], &lists[2], ifail);
+    if (*ifail != KI_no_errors || n == 0) return found;
+    const std::vector<int> tokens = values_of(lists[0]);
+    const std::vector<int> entities = values_of(lists[1]);
+    const std::vector<int> points = values_of(lists[2]);
+    for (std::size_t i = 0; i < tokens.size() && i < entities.size(); ++i) {
+        CheckFault fault;
+        fault.token = tokens[i];
+        if (tokens[i] == KI_fault_face_face) {
+            EXPECT_EQ(class_of(entities[i]), KI_class_tag_list) << "13816 gives a list of two faces";
+            fault.entities = values_of(entities[i]);
+            EXPECT_EQ(delent(entities[i]), KI_no_errors);
+        } else {
+            fault.entities = {entities[i]};
+        }
+        found.push_back(fault);
+    }
+    for (int point : points) EXPECT_EQ(delent(point), KI_no_errors);
+    for (int list : lists) EXPECT_EQ(delent(list), KI_no_errors);
+    return found;
+}
+
+// The faults as text for a failure message: token@entities, ...
+inline std::string fault_listing(const std::vector<CheckFault>& faults) {
+    std::string text;
+    for (const CheckFault& f : faults) {
+        text += std::to_string(f.token) + "@";
+        for (int e : f.entities) text += std::to_string(e) + ",";
+        text += " ";
+    }
+    return text;
+}
+
 }  // namespace pk_test
 
 #endif
