@@ -6,6 +6,7 @@
 // result into the body they change with the tags the algorithm's history
 // keeps (pk_topology.h).
 #include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
@@ -13,12 +14,14 @@
 #include <BRepTools_History.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <Precision.hxx>
 #include <TopExp.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedDataMapOfShapeListOfShape.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
 #include <TopTools_ListOfShape.hxx>
 #include <TopoDS.hxx>
+#include <gp.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -186,6 +189,64 @@ double edges_length(const TopoDS_Shape& shape) {
     return measured.Mass() + chords;
 }
 
+// Whether offsetting each face of a body by distance (millimetres, along
+// its normal out of the body) takes a face on a cylinder or sphere, or on a
+// torus's tube, through its axis, centre or tube's centre: such a face has
+// no offset face. Open CASCADE's offset then keeps the face for the rest of
+// the process in a list of faces without offset faces that it never empties
+// (and takes the first face of that list, of whatever body, where it needs
+// one later), and can report a result that is not the offset body.
+bool offset_takes_a_face_through_its_axis(const TopoDS_Shape& shape, double distance) {
+    for (TopExp_Explorer f(shape, TopAbs_FACE); f.More(); f.Next()) {
+        const TopoDS_Face& face = TopoDS::Face(f.Current());
+        const BRepAdaptor_Surface surface(face);
+        const double u = 0.5 * (surface.FirstUParameter() + surface.LastUParameter());
+        const double v = 0.5 * (surface.FirstVParameter() + surface.LastVParameter());
+        gp_Pnt p;
+        gp_Vec du, dv;
+        surface.D1(u, v, p, du, dv);
+        gp_Vec normal = du.Crossed(dv);
+        if (normal.Magnitude() <= gp::Resolution()) continue;
+        normal.Normalize();
+        if (face.Orientation() == TopAbs_REVERSED) normal.Reverse();
+        // The radius, and the point the face curves about (on the axis, at
+        // the centre, on the tube's circle).
+        double radius = 0.0;
+        gp_Pnt about;
+        switch (surface.GetType()) {
+        case GeomAbs_Cylinder: {
+            const gp_Cylinder c = surface.Cylinder();
+            radius = c.Radius();
+            const gp_Ax1 axis = c.Axis();
+            about = axis.Location().Translated(gp_Vec(axis.Direction()) * gp_Vec(axis.Location(), p).Dot(gp_Vec(axis.Direction())));
+            break;
+        }
+        case GeomAbs_Sphere:
+            radius = surface.Sphere().Radius();
+            about = surface.Sphere().Location();
+            break;
+        case GeomAbs_Torus: {
+            const gp_Torus t = surface.Torus();
+            radius = t.MinorRadius();
+            const gp_Dir z = t.Axis().Direction();
+            gp_Vec across(t.Location(), p);
+            across -= gp_Vec(z) * across.Dot(gp_Vec(z));
+            if (across.Magnitude() <= gp::Resolution()) continue;
+            about = t.Location().Translated(across.Normalized() * t.MajorRadius());
+            break;
+        }
+        default:
+            continue;
+        }
+        const gp_Vec away(about, p);
+        if (away.Magnitude() <= gp::Resolution()) continue;
+        // The normal leaves the axis (a boss) or points to it (a hole).
+        const double outwards = normal.Dot(away.Normalized()) > 0.0 ? 1.0 : -1.0;
+        if (!(radius + outwards * distance > Precision::Confusion())) return true;
+    }
+    return false;
+}
+
 int offset(int body_tag, double distance, double tolerance, int* state) {
     if (!std::isfinite(distance) || std::fabs(distance) < kSmallestOffset || std::fabs(distance) > kLargestOffset)
         return KI_bad_value;
@@ -202,6 +263,7 @@ int offset(int body_tag, double distance, double tolerance, int* state) {
     // starts.
     const double edge_length = edges_length(before->shape) / kMillimetresPerMetre;
     if (!(edge_length <= kMostEdgeLengthPerOffset * std::fabs(distance))) return KI_offset_failed;
+    if (offset_takes_a_face_through_its_axis(before->shape, distance * kMillimetresPerMetre)) return KI_offset_failed;
 
     BRepOffsetAPI_MakeOffsetShape maker;
     Handle(AbortProgress) progress = new AbortProgress();

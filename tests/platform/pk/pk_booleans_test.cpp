@@ -3,6 +3,7 @@
 // roll-back), a cut into two solids, a non-manifold result, bad input
 // (codes, the bodies as they were); an offset box of the grown volume; an
 // offset too short for the length of the body's edges refused at once.
+#include <BRepAlgo_Image.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "platform/pk/pk_sew_test_support.h"
 #include "platform/pk/pk_test_support.h"
 #include "platform/pk/pk_topology.h"
+#include "support/own_process.h"
 #include "support/test_constants.h"
 
 using namespace pk_test;
@@ -413,6 +415,52 @@ TEST_F(PkBooleansTest, AnOffsetTooShortForTheLengthOfTheEdgesIsRefusedAtOnce) {
         const double expected = kPi * r * r * h;
         EXPECT_NEAR(volume_of(body), expected, 1e-6 * expected);
     }
+}
+
+// The faces Open CASCADE's offset keeps for the rest of the process: the
+// offset puts each face that has no offset face into one list of its own,
+// which is never emptied (BRepAlgo_Image::Image of a shape without image).
+int faces_kept_by_offsets() { return BRepAlgo_Image().Image(TopoDS_Shape()).Extent(); }
+
+// An offset that takes a face on a cylinder through its axis (inwards past
+// its radius) is refused before Open CASCADE starts, the body as it was:
+// Open CASCADE's offset kept such a face, which has no offset face, for the
+// rest of the process (and could meet it again in a later offset), and its
+// result, which is not the offset body, passed the shape check when the
+// cylinder's closed face had been split. Offsets that leave the radius are
+// made. In a process of its own: the count adds a face without an image to
+// Open CASCADE's list, which an offset that needs one would then take.
+TEST_F(PkBooleansTest, AnOffsetThatTakesACylinderThroughItsAxisIsRefused) {
+    KW_IN_OWN_PROCESS({
+    struct Case {
+        const char* what;
+        double offset;
+        int code;
+    };
+    for (const Case& c : {Case{"inwards far past the radius (the fuzz finding)", -1.765625, KI_offset_failed},
+                          Case{"inwards to the radius", -0.01162109375, KI_offset_failed},
+                          Case{"inwards by a fifth of the height", -0.0002, KI_no_errors},
+                          Case{"outwards past the radius", 0.015, KI_no_errors}}) {
+        SCOPED_TRACE(c.what);
+        const double base[3] = {0.0, 0.0, 0.0}, axis[3] = {0.0, 0.0, 1.0};
+        double radius = 0.01162109375, height = 0.0009765625;
+        int body = 0, ifail = -1;
+        CRCYSO(base, axis, &radius, &height, &body, &ifail);
+        ASSERT_EQ(ifail, KI_no_errors);
+        const std::string before = body_digest(body);
+        const double volume = volume_of(body);
+        const int kept = faces_kept_by_offsets();
+        EXPECT_EQ(offaby(body, c.offset, 1e-5), c.code);
+        // One more: the null shape the count itself asked for.
+        EXPECT_EQ(faces_kept_by_offsets(), kept + 1);
+        if (c.code != KI_no_errors) {
+            EXPECT_EQ(body_digest(body), before);
+        } else {
+            EXPECT_EQ(volume_of(body) > volume, c.offset > 0) << volume_of(body) << " from " << volume;
+        }
+        ASSERT_EQ(delent(body), KI_no_errors);
+    }
+    });
 }
 
 }  // namespace
