@@ -36,7 +36,6 @@
 #include <BRepGProp.hxx>
 #include <BRepTools.hxx>
 #include <BRepTools_History.hxx>
-#include <BRepTools_Modification.hxx>
 #include <BRepTools_Modifier.hxx>
 #include <BRep_Tool.hxx>
 #include <ElSLib.hxx>
@@ -88,6 +87,7 @@
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
 #include "platform/pk/pk_curve_parameters.h"
+#include "platform/pk/pk_face_surfaces.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_internal.h"
 #include "platform/pk/pk_occt.h"
@@ -145,7 +145,7 @@ private:
 // long lateral faces of a sliver prism that meet at a shallow angle took it
 // seconds for one pair of faces, where two planes meet at once. Edges and
 // vertices stay as they are.
-class PatchPlanes : public BRepTools_Modification {
+class PatchPlanes : public FaceSurfaces {
 public:
     // The faces of shape on such patches, each with its plane.
     explicit PatchPlanes(const TopoDS_Shape& shape) {
@@ -156,28 +156,9 @@ public:
             if (!plane_of(TopoDS::Face(faces(i)), &plane)) continue;
             planes_.Bind(faces(i), static_cast<int>(list_.size()));
             list_.push_back(plane);
+            put(TopoDS::Face(faces(i)), plane.plane);
         }
     }
-    bool empty() const { return list_.empty(); }
-
-    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& location,
-                                Standard_Real& tolerance, Standard_Boolean& reverse_wires,
-                                Standard_Boolean& reverse_face) override {
-        const Plane* plane = find(face);
-        if (!plane) return Standard_False;
-        BRep_Tool::Surface(face, location);
-        surface = plane->plane;
-        tolerance = BRep_Tool::Tolerance(face);
-        reverse_wires = Standard_False;
-        reverse_face = Standard_False;
-        return Standard_True;
-    }
-
-    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
-        return Standard_False;
-    }
-
-    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
 
     Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
                                 const TopoDS_Face&, Handle(Geom2d_Curve)& curve, Standard_Real& tolerance) override {
@@ -206,15 +187,6 @@ public:
         }
         tolerance = BRep_Tool::Tolerance(edge);
         return Standard_True;
-    }
-
-    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
-        return Standard_False;
-    }
-
-    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& first, const TopoDS_Face& second,
-                             const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override {
-        return BRep_Tool::Continuity(edge, first, second);
     }
 
 private:

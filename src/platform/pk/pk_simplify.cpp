@@ -33,6 +33,7 @@
 
 #include "platform/pk/pk_call.h"
 #include "platform/pk/pk_classic.h"
+#include "platform/pk/pk_face_surfaces.h"
 #include "platform/pk/pk_geometry.h"
 #include "platform/pk/pk_occt.h"
 #include "platform/pk/pk_rework.h"
@@ -92,32 +93,11 @@ int merge_body(int body) {
 
 // Puts new surfaces on chosen faces and projects their edges' curves onto
 // them; edges, vertices and the other faces stay as they are.
-class NewSurfaces : public BRepTools_Modification {
+class NewSurfaces : public FaceSurfaces {
 public:
-    void put(const TopoDS_Face& face, const Handle(Geom_Surface)& surface) { surfaces_.Bind(face, surface); }
-
-    Standard_Boolean NewSurface(const TopoDS_Face& face, Handle(Geom_Surface)& surface, TopLoc_Location& location,
-                                Standard_Real& tolerance, Standard_Boolean& reverse_wires,
-                                Standard_Boolean& reverse_face) override {
-        const Handle(Geom_Surface)* found = surfaces_.Seek(face);
-        if (!found) return Standard_False;
-        BRep_Tool::Surface(face, location);
-        surface = *found;
-        tolerance = BRep_Tool::Tolerance(face);
-        reverse_wires = Standard_False;
-        reverse_face = Standard_False;
-        return Standard_True;
-    }
-
-    Standard_Boolean NewCurve(const TopoDS_Edge&, Handle(Geom_Curve)&, TopLoc_Location&, Standard_Real&) override {
-        return Standard_False;
-    }
-
-    Standard_Boolean NewPoint(const TopoDS_Vertex&, gp_Pnt&, Standard_Real&) override { return Standard_False; }
-
     Standard_Boolean NewCurve2d(const TopoDS_Edge& edge, const TopoDS_Face& face, const TopoDS_Edge&,
                                 const TopoDS_Face&, Handle(Geom2d_Curve)& curve, Standard_Real& tolerance) override {
-        const Handle(Geom_Surface)* found = surfaces_.Seek(face);
+        const Handle(Geom_Surface)* found = surface_of(face);
         if (!found) return Standard_False;
         double first = 0.0;
         double last = 0.0;
@@ -134,18 +114,6 @@ public:
         tolerance = std::max(BRep_Tool::Tolerance(edge), reached);
         return Standard_True;
     }
-
-    Standard_Boolean NewParameter(const TopoDS_Vertex&, const TopoDS_Edge&, Standard_Real&, Standard_Real&) override {
-        return Standard_False;
-    }
-
-    GeomAbs_Shape Continuity(const TopoDS_Edge& edge, const TopoDS_Face& first, const TopoDS_Face& second,
-                             const TopoDS_Edge&, const TopoDS_Face&, const TopoDS_Face&) override {
-        return BRep_Tool::Continuity(edge, first, second);
-    }
-
-private:
-    NCollection_DataMap<TopoDS_Shape, Handle(Geom_Surface), TopTools_ShapeMapHasher> surfaces_;
 };
 
 // The analytic surface a face's free-form surface is within the
