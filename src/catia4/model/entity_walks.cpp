@@ -118,7 +118,8 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
             walk->visits = 0;
             walk->given.clear();
         }
-        const int64_t visit_bound = get_block_size(KW_INDEX_BLOCK) / 8 + 1;
+        const int64_t index_bytes = get_block_size(KW_INDEX_BLOCK);
+        const int64_t visit_bound = index_bytes / 8 + 1;
         const int32_t root = root_word();
         int32_t w;
         if (*previous != 0) {
@@ -169,7 +170,9 @@ static void ensure_model_read(const int32_t* model, int32_t* status) {
                         // A record met again: the ring loops back into
                         // itself, and the walk would give the same entities
                         // round and round until its visits ran out.
-                        if (!walk->given.mark(w)) {
+                        // (A record is marked by its first word, which
+                        // lies in the Index: the marks never outgrow it.)
+                        if (4 * static_cast<int64_t>(w) < index_bytes && !walk->given.mark(w)) {
                             report_model_damage(KW_INDEX_BLOCK, 4 * static_cast<int64_t>(w),
                                                 "the entity rings do not end: record %d comes round again", w);
                             *next = -9999;

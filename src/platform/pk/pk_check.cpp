@@ -154,8 +154,7 @@ public:
         for (int i = 1; i <= faces.Extent(); ++i) {
             Plane plane;
             if (!plane_of(TopoDS::Face(faces(i)), &plane)) continue;
-            planes_.Bind(faces(i), static_cast<int>(list_.size()));
-            list_.push_back(plane);
+            planes_.Bind(faces(i), plane);
             put(TopoDS::Face(faces(i)), plane.plane);
         }
     }
@@ -223,10 +222,7 @@ private:
         TopLoc_Location location;
         const Handle(Geom_BSplineSurface) patch =
             Handle(Geom_BSplineSurface)::DownCast(BRep_Tool::Surface(face, location));
-        if (patch.IsNull() || patch->UDegree() != 1 || patch->VDegree() != 1 || patch->NbUPoles() != 2 ||
-            patch->NbVPoles() != 2 || patch->IsURational() || patch->IsVRational() || patch->IsUPeriodic() ||
-            patch->IsVPeriodic())
-            return false;
+        if (patch.IsNull() || !bilinear_patch(patch) || patch->IsUPeriodic() || patch->IsVPeriodic()) return false;
         const gp_XYZ p11 = patch->Pole(1, 1).XYZ(), p21 = patch->Pole(2, 1).XYZ(), p12 = patch->Pole(1, 2).XYZ(),
                      p22 = patch->Pole(2, 2).XYZ();
         const gp_XYZ a = p21 - p11, b = p12 - p11;
@@ -255,13 +251,9 @@ private:
         return true;
     }
 
-    const Plane* find(const TopoDS_Face& face) const {
-        const int* at = planes_.Seek(face);
-        return at ? &list_[*at] : nullptr;
-    }
+    const Plane* find(const TopoDS_Face& face) const { return planes_.Seek(face); }
 
-    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> planes_;
-    std::vector<Plane> list_;
+    NCollection_DataMap<TopoDS_Shape, Plane, TopTools_ShapeMapHasher> planes_;
 };
 
 // A rigid turn of a shape whose circular edges all have parallel axes, off

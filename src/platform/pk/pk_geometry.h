@@ -105,6 +105,10 @@ inline int find_space_curve(int tag, const CurveData** curve) {
 bool curve_passes(const CurveData& curve);
 bool surface_passes(const SurfaceData& surface);
 
+// Whether a surface is one bilinear patch: a B-spline or Bezier surface of
+// degree 1 with two poles each way, without weights.
+bool bilinear_patch(const Handle(Geom_Surface)& surface);
+
 // Whether a surface cuts itself within the (u, v) box [u0, u1] x [v0, v1],
 // and where (*where, millimetres). Planes, cylinders, cones, spheres and
 // ring tori never do; a torus whose major radius is not above its minor one

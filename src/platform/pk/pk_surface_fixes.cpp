@@ -109,21 +109,23 @@ double chord_length(const Handle(Geom_Curve)& curve, double t0, double t1) {
     return length;
 }
 
-// Whether a B-spline or Bezier surface is one bilinear patch: degree 1 and
-// two poles each way, without weights. Such a patch is p + u a + v b + u v c
-// (the same polynomial past its knots): when a, b and c are independent,
-// the coordinates of a point in that frame give back its (u, v), so no two
-// parameters meet; when they are not, the patch is flat. Either way it
-// cannot cut itself along a line, over any (u, v) box. (Patches flat but
-// for the rounding of their poles, which the planarity test at a tenth of a
-// nanometre does not take as flat, made Open CASCADE's intersection of the
-// cells run for seconds, coplanar cell against coplanar cell.)
-bool bilinear_patch(const GeomAdaptor_Surface& adaptor) {
+}  // namespace
+
+// Such a patch is p + u a + v b + u v c (the same polynomial past its
+// knots): when a, b and c are independent, the coordinates of a point in
+// that frame give back its (u, v), so no two parameters meet; when they are
+// not, the patch is flat. Either way it cannot cut itself along a line,
+// over any (u, v) box. (Patches flat but for the rounding of their poles,
+// which the planarity test at a tenth of a nanometre does not take as flat,
+// made Open CASCADE's intersection of the cells run for seconds, coplanar
+// cell against coplanar cell.)
+bool bilinear_patch(const Handle(Geom_Surface)& surface) {
+    if (surface.IsNull()) return false;
+    const GeomAdaptor_Surface adaptor(surface);
+    if (adaptor.GetType() != GeomAbs_BSplineSurface && adaptor.GetType() != GeomAbs_BezierSurface) return false;
     return adaptor.UDegree() == 1 && adaptor.VDegree() == 1 && adaptor.NbUPoles() == 2 && adaptor.NbVPoles() == 2 &&
            !adaptor.IsURational() && !adaptor.IsVRational();
 }
-
-}  // namespace
 
 bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double u1, double v0, double v1,
                          gp_Pnt* where, int* intersections) {
@@ -144,7 +146,7 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
     }
     case GeomAbs_BezierSurface:
     case GeomAbs_BSplineSurface:
-        if (bilinear_patch(adaptor)) return false;
+        if (bilinear_patch(surface)) return false;
         break;
     default:
         break;
