@@ -867,34 +867,41 @@ private:
     void interferences(const Handle(BoundedProgress)& progress, bool self_interferences) {
         if (progress->bound_hit()) return;
         try {
-            // The shape tested: faces on parallelogram patches on their
-            // planes, the whole turned so that its circles' common axis is
-            // a coordinate axis (circle_axis_turn); each sub-shape found
-            // faulty is taken back to the body's.
-            TopoDS_Shape tested = completed_.shape;
+            // The shape tested: a copy of the body's topology (Open
+            // CASCADE's self-interference test widens the tolerances of the
+            // vertices it meets, which on the body itself would change what
+            // every later check of it finds), its faces on parallelogram
+            // patches on their planes, the whole turned so that its
+            // circles' common axis is a coordinate axis (circle_axis_turn);
+            // each sub-shape found faulty is taken back to the body's.
+            BRepBuilderAPI_Copy copy(completed_.shape, false, false);
+            if (!copy.IsDone()) {
+                faults_->add(KI_fault_face_check_failed, body_, 0, position_of(completed_.shape));
+                return;
+            }
+            TopoDS_Shape tested = copy.Shape();
             TopTools_DataMapOfShapeShape original;
-            const Handle(PatchPlanes) planes = new PatchPlanes(completed_.shape);
+            const Handle(PatchPlanes) planes = new PatchPlanes(tested);
             BRepTools_Modifier modifier;
             bool modified = false;
             if (!planes->empty()) {
-                modifier.Init(completed_.shape);
+                modifier.Init(tested);
                 modifier.Perform(planes);
                 modified = modifier.IsDone();
-                if (modified) tested = modifier.ModifiedShape(completed_.shape);
+                if (modified) tested = modifier.ModifiedShape(tested);
             }
             gp_Trsf turn;
             const bool turned = circle_axis_turn(completed_.shape, &turn);
             const TopLoc_Location turned_to(turn);
             if (turned) tested = tested.Moved(turned_to);
-            if (modified || turned) {
-                TopTools_IndexedMapOfShape shapes;
-                TopExp::MapShapes(completed_.shape, shapes);
-                for (int i = 1; i <= shapes.Extent(); ++i) {
-                    TopoDS_Shape shape = modified ? modifier.ModifiedShape(shapes(i)) : shapes(i);
-                    if (shape.IsNull()) continue;
-                    if (turned) shape = shape.Moved(turned_to);
-                    if (!shape.IsSame(shapes(i))) original.Bind(shape, shapes(i));
-                }
+            TopTools_IndexedMapOfShape shapes;
+            TopExp::MapShapes(completed_.shape, shapes);
+            for (int i = 1; i <= shapes.Extent(); ++i) {
+                TopoDS_Shape shape = copy.ModifiedShape(shapes(i));
+                if (modified && !shape.IsNull()) shape = modifier.ModifiedShape(shape);
+                if (shape.IsNull()) continue;
+                if (turned) shape = shape.Moved(turned_to);
+                original.Bind(shape, shapes(i));
             }
             auto of_body = [&original](const TopoDS_Shape& shape) -> TopoDS_Shape {
                 const TopoDS_Shape* found = original.Seek(shape);

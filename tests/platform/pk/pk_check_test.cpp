@@ -5,7 +5,12 @@
 // same as records; MENDEN heals what it can, keeps the tags, and leaves a
 // body it cannot heal as it was; a roll-back undoes a mend.
 #include <BRepGProp.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 
 #include <algorithm>
 #include <array>
@@ -389,6 +394,40 @@ TEST_F(CheckTest, BodyCheckGivesTheFaultsAsRecordsUpToTheLimit) {
     ASSERT_EQ(PK_BODY_check(good.body, &options, &n, &faults), KI_no_errors);
     EXPECT_EQ(n, 0);
     EXPECT_EQ(faults, nullptr);
+}
+
+// The tolerances of a body's vertices, in the order its shape holds them.
+std::vector<double> vertex_tolerances(int body) {
+    std::shared_ptr<const pk_layer::CompletedBody> completed;
+    std::vector<double> tolerances;
+    if (pk_layer::complete_body(body, &completed) != KI_no_errors) return tolerances;
+    for (TopExp_Explorer v(completed->shape, TopAbs_VERTEX); v.More(); v.Next())
+        tolerances.push_back(BRep_Tool::Tolerance(TopoDS::Vertex(v.Current())));
+    return tolerances;
+}
+
+// A six-faced body whose planes are tilted far off its vertices (from a fuzz
+// input): Open CASCADE's self-interference test, run on the body's own
+// shape, widened one vertex's tolerance, and the next check then found one
+// face crossing another fewer. A check leaves the body as it found it, so
+// every check of it finds the same.
+TEST_F(CheckTest, ACheckLeavesTheBodyAsItFoundItSoEveryCheckFindsTheSame) {
+    TopoDS_Shape shape;
+    BRep_Builder builder;
+    ASSERT_TRUE(BRepTools::Read(shape, KW_TEST_DATA_DIR "/check_bodies/tilted-planes-box.brep", builder));
+    int body = 0;
+    ASSERT_EQ(pk_layer::import_shape(shape, KI_body_solid, nullptr, &body), KI_no_errors);
+    const std::vector<double> tolerances = vertex_tolerances(body);
+    int ifail = -1;
+    const std::vector<pk_test::CheckFault> first = pk_test::listed_faults(body, &ifail);
+    ASSERT_EQ(ifail, KI_no_errors);
+    const std::string found = pk_test::fault_listing(first);
+    ASSERT_NE(found.find(std::to_string(KI_fault_face_face) + "@"), std::string::npos) << found;
+    EXPECT_EQ(vertex_tolerances(body), tolerances);
+    for (int again = 0; again < 2; ++again) {
+        EXPECT_EQ(pk_test::fault_listing(pk_test::listed_faults(body, &ifail)), found) << again;
+        EXPECT_EQ(ifail, KI_no_errors);
+    }
 }
 
 TEST_F(CheckTest, MendTurnsAnInsideOutBoxRightWayOutKeepingItsTags) {
