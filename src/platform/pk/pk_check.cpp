@@ -99,8 +99,6 @@ namespace pk_layer {
 
 namespace {
 
-// The relative accuracy of the volumes whose sign the check reads.
-constexpr double kVolumeSignAccuracy = 0.5;
 
 // The share of a call's time budget (or, without one, the seconds) the
 // tests of a body's sub-shapes against each other may take.
@@ -345,17 +343,25 @@ gp_Pnt position_of(const TopoDS_Shape& shape) {
     return vertex.More() ? BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())) : gp_Pnt();
 }
 
-// The enclosed volume of faces, each turned as turn says (-1 reversed), to
-// the coarse accuracy whose sign alone is read.
+// The volume faces enclose, whose sign alone the checks read: Open
+// CASCADE's Gauss integration of fixed order on each span, whose work the
+// faces' spans bound. (Its adaptive integration cannot reach a relative
+// accuracy on a face whose integral is nought, such as a face bounded by one
+// loop run both ways, and subdivides such a face for seconds.)
+double enclosed_volume(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
+
+// The enclosed volume of faces, each turned as turn says (-1 reversed).
 double signed_volume(const std::vector<TopoDS_Shape>& faces, const std::vector<int>& turn,
                      const std::vector<std::size_t>& members) {
     BRep_Builder builder;
     TopoDS_Compound compound;
     builder.MakeCompound(compound);
     for (std::size_t i : members) builder.Add(compound, turn[i] < 0 ? faces[i].Reversed() : faces[i]);
-    GProp_GProps properties;
-    BRepGProp::VolumePropertiesGK(compound, properties, kVolumeSignAccuracy);
-    return properties.Mass();
+    return enclosed_volume(compound);
 }
 
 // The sense of each face relative to the first face of its connected set
@@ -424,9 +430,7 @@ bool encloses(const TopoDS_Shape& shell, const gp_Pnt& point) {
     TopoDS_Solid solid;
     builder.MakeSolid(solid);
     builder.Add(solid, shell);
-    GProp_GProps properties;
-    BRepGProp::VolumePropertiesGK(solid, properties, kVolumeSignAccuracy);
-    if (properties.Mass() < 0.0) {
+    if (enclosed_volume(solid) < 0.0) {
         builder.MakeSolid(solid);
         builder.Add(solid, shell.Reversed());
     }
@@ -555,11 +559,8 @@ public:
             }
             for (TopExp_Explorer s(shape, TopAbs_SOLID); s.More(); s.Next()) {
                 if (stop_requested()) return;
-                // Only the sign is wanted: the volume alone (no centre, no
-                // inertia), to a coarse accuracy.
-                GProp_GProps properties;
-                BRepGProp::VolumePropertiesGK(s.Current(), properties, kVolumeSignAccuracy);
-                if (properties.Mass() < 0.0) faults_->add(KI_fault_inside_out, body_, 0, position_of(s.Current()));
+                if (enclosed_volume(s.Current()) < 0.0)
+                    faults_->add(KI_fault_inside_out, body_, 0, position_of(s.Current()));
             }
             if (stop_requested()) return;
             shell_sense_faults();
