@@ -151,8 +151,16 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
     default:
         break;
     }
-    // A flat surface cannot cut itself along a line.
-    if (GeomLib_IsPlanarSurface(surface, 1e-7).IsPlanar()) return false;
+    // A flat surface cannot cut itself along a line. (Open CASCADE's
+    // planarity test fails on a surface whose normal vanishes where it
+    // looks: such a surface is not known to be flat, and its cells decide.)
+    bool flat = false;
+    try {
+        flat = GeomLib_IsPlanarSurface(surface, 1e-7).IsPlanar();
+    } catch (const Standard_Failure&) {
+        flat = false;
+    }
+    if (flat) return false;
     constexpr int n = 8;
     const double du = (u1 - u0) / n, dv = (v1 - v0) / n;
     // Neighbours across a seam where the box spans a closed direction.

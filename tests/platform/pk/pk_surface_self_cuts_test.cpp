@@ -10,6 +10,7 @@
 #include <Geom_BezierSurface.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
+#include <TColStd_Array2OfReal.hxx>
 #include <TColgp_Array2OfPnt.hxx>
 #include <gp_Pnt.hxx>
 
@@ -86,6 +87,37 @@ TEST(PkSurfaceSelfCuts, BezierAndTwistedBilinearPatchesDoNotCutThemselves) {
         EXPECT_FALSE(pk_layer::surface_cuts_itself(surface, 0.0, 1.0, 0.0, 1.0, &where, &intersections));
         EXPECT_EQ(intersections, 0);
     }
+}
+
+// A rational surface of degree 1 whose poles all but two lie at one point
+// (from a fuzz input): its normal vanishes over most of it, where Open
+// CASCADE's planarity test asks for it and throws. The test still answers,
+// from the surface's cells: half of the surface collapses onto the segment
+// between the point and the pole (-250000, 125000, 125000), which its other
+// half also covers, so its cells meet along that line.
+TEST(PkSurfaceSelfCuts, ASurfaceWhoseNormalVanishesStillGetsAnAnswer) {
+    const gp_Pnt p(125000, 125000, 125000);
+    TColgp_Array2OfPnt poles(1, 3, 1, 3);
+    poles.Init(p);
+    poles(1, 2) = gp_Pnt(-250000, 125000, 125000);
+    poles(1, 3) = gp_Pnt(125000, 125000, 390.625);
+    TColStd_Array2OfReal weights(1, 3, 1, 3);
+    weights.Init(0.695312);
+    weights(1, 2) = 0.820312;
+    TColStd_Array1OfReal knots(1, 3);
+    knots(1) = 0.0;
+    knots(2) = 1.0;
+    knots(3) = 2.0;
+    TColStd_Array1OfInteger multiplicities(1, 3);
+    multiplicities(1) = 2;
+    multiplicities(2) = 1;
+    multiplicities(3) = 2;
+    const Handle(Geom_BSplineSurface) surface =
+        new Geom_BSplineSurface(poles, weights, knots, knots, multiplicities, multiplicities, 1, 1);
+    gp_Pnt where;
+    bool cuts = false;
+    EXPECT_NO_THROW(cuts = pk_layer::surface_cuts_itself(surface, 0.0, 2.0, 0.0, 2.0, &where));
+    EXPECT_TRUE(cuts);
 }
 
 }  // namespace
