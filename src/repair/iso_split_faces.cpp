@@ -201,6 +201,10 @@ int assemble_split_domain(SplitWork& w, int32_t start) {
     gco_face* face = create_face(2100, static_cast<int>(w.old->solid), static_cast<int>(surface), 1,
                                  static_cast<int>(room), static_cast<int>(w.old->dirn));
     if (!face) return -1;
+    // Until the face is whole its count covers every entry, so that a failure
+    // part way frees the curves already made (free_face frees those of the
+    // counted entries).
+    face->nedges[0] = room;
     mf.face = face;
     w.made.push_back(mf);  // owned by the work from here on
     const int32_t L = static_cast<int32_t>(list.size());
