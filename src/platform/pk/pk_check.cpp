@@ -97,8 +97,17 @@
 
 namespace pk_layer {
 
-namespace {
+// Open CASCADE's Gauss integration of fixed order on each span, whose work
+// the faces' spans bound. (Its adaptive integration cannot reach a relative
+// accuracy on a face whose integral is nought, such as a face bounded by one
+// loop run both ways, and subdivides such a face for seconds.)
+double enclosed_volume(const TopoDS_Shape& shape) {
+    GProp_GProps properties;
+    BRepGProp::VolumeProperties(shape, properties);
+    return properties.Mass();
+}
 
+namespace {
 
 // The share of a call's time budget (or, without one, the seconds) the
 // tests of a body's sub-shapes against each other may take.
@@ -341,17 +350,6 @@ gp_Pnt position_of(const TopoDS_Shape& shape) {
     }
     TopExp_Explorer vertex(shape, TopAbs_VERTEX);
     return vertex.More() ? BRep_Tool::Pnt(TopoDS::Vertex(vertex.Current())) : gp_Pnt();
-}
-
-// The volume faces enclose, whose sign alone the checks read: Open
-// CASCADE's Gauss integration of fixed order on each span, whose work the
-// faces' spans bound. (Its adaptive integration cannot reach a relative
-// accuracy on a face whose integral is nought, such as a face bounded by one
-// loop run both ways, and subdivides such a face for seconds.)
-double enclosed_volume(const TopoDS_Shape& shape) {
-    GProp_GProps properties;
-    BRepGProp::VolumeProperties(shape, properties);
-    return properties.Mass();
 }
 
 // The enclosed volume of faces, each turned as turn says (-1 reversed).

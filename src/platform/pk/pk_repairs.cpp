@@ -16,9 +16,7 @@
 #include <BRepBuilderAPI_Copy.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepCheck_Shell.hxx>
-#include <BRepGProp.hxx>
 #include <BRep_Tool.hxx>
-#include <GProp_GProps.hxx>
 #include <ShapeAnalysis_Edge.hxx>
 #include <ShapeAnalysis_FreeBounds.hxx>
 #include <ShapeAnalysis_Wire.hxx>
@@ -109,9 +107,7 @@ bool shape_valid_with(const TopoDS_Shape& shape, int body_type, ShellValid shell
         if (!BRepCheck_Analyzer(faces.Current()).IsValid()) return false;
     }
     for (TopExp_Explorer solids(shape, TopAbs_SOLID); solids.More(); solids.Next()) {
-        GProp_GProps props;
-        BRepGProp::VolumeProperties(solids.Current(), props);
-        if (!(props.Mass() > 0.0)) return false;
+        if (!(enclosed_volume(solids.Current()) > 0.0)) return false;
     }
     // A solid's shells each turned the right way for its place: a void's
     // faces into the void. (A lone shell's faces agree, as found above, and

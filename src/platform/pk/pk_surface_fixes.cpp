@@ -158,7 +158,6 @@ bool surface_cuts_itself(const Handle(Geom_Surface)& surface, double u0, double 
     try {
         flat = GeomLib_IsPlanarSurface(surface, 1e-7).IsPlanar();
     } catch (const Standard_Failure&) {
-        flat = false;
     }
     if (flat) return false;
     constexpr int n = 8;

@@ -231,6 +231,10 @@ struct ShellSenses {
 };
 std::vector<ShellSenses> shell_senses(const TopoDS_Shape& shape, bool lone_shell);
 
+// The volume a shape's faces enclose, whose sign the checks and the repairs
+// read (fixed-order integration: its work is bounded by the faces' spans).
+double enclosed_volume(const TopoDS_Shape& shape);
+
 // PK_SHELL_ask_oriented_faces' answer for faces of a shell: 1 for each face
 // turned the right way (shell_senses, a lone shell included), 0 for one
 // turned the wrong way; 1 for every face when the body cannot be completed.
